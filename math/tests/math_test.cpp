@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "math/bounding_sphere.h"
+#include "math/colour_value.h"
+#include "math/game_random.h"
+#include "math/material_list.h"
+#include "math/matrix4.h"
+#include "math/vector3.h"
+
+namespace {
+constexpr float kPi = 3.14159265358979f;
+
+struct Vertex32 {
+    float x, y, z;
+    float rest[5];
+};
+
+Vertex32 Transform(const Matrix4& m, float x, float y, float z) {
+    Vertex32 in{x, y, z, {}};
+    Vertex32 out{0, 0, 0, {1, 2, 3, 4, 5}};
+    TransformVertices(m, 1, &in, &out);
+    return out;
+}
+
+// Row-vector product p.M, the convention every builder must follow.
+void RowTimes(const Matrix4& m, const float p[3], float out[3]) {
+    for (int c = 0; c < 3; ++c) out[c] = p[0] * m.m[0][c] + p[1] * m.m[1][c] + p[2] * m.m[2][c] + m.m[3][c];
+}
+}  // namespace
+
+TEST(Matrix4, BuildersComposeInOrderAddedWithRowVectors) {
+    struct Case {
+        const char* name;
+        void (*build)(Matrix4&);
+        float in[3];
+        float out[3];
+    };
+    static const Case kCases[] = {
+        {"translate then rotate z", [](Matrix4& m) { Translate(m, 1, 2, 3); RotateZ(m, kPi / 2); }, {0, 0, 0}, {2, -1, 3}},
+        {"rotate z turns +x towards -y", [](Matrix4& m) { RotateZ(m, kPi / 2); }, {1, 0, 0}, {0, -1, 0}},
+        {"rotate x turns +y towards -z", [](Matrix4& m) { RotateX(m, kPi / 2); }, {0, 1, 0}, {0, 0, -1}},
+        {"rotate y turns +x towards +z", [](Matrix4& m) { RotateY(m, kPi / 2); }, {1, 0, 0}, {0, 0, 1}},
+        {"scale then translate", [](Matrix4& m) { Scale(m, 2, 3, 4); Translate(m, 1, 1, 1); }, {1, 1, 1}, {3, 4, 5}},
+        {"translate then scale", [](Matrix4& m) { Translate(m, 1, 1, 1); ScaleUniform(m, 2); }, {1, 1, 1}, {4, 4, 4}},
+    };
+    for (const Case& c : kCases) {
+        Matrix4 m;
+        SetIdentity(m);
+        c.build(m);
+        float got[3];
+        RowTimes(m, c.in, got);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(got[k], c.out[k], 1e-5f) << c.name << " axis " << k;
+    }
+}
+
+TEST(Matrix4, MultiplyIsMatrixTimesRight) {
+    Matrix4 a, b;
+    for (int i = 0; i < 16; ++i) {
+        a.m[i / 4][i % 4] = float(i + 1);
+        b.m[i / 4][i % 4] = float((i * 7) % 5 - 2);
+    }
+    Matrix4 product = a;
+    Multiply(product, b);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) {
+            float sum = 0;
+            for (int k = 0; k < 4; ++k) sum += a.m[r][k] * b.m[k][c];
+            EXPECT_FLOAT_EQ(product.m[r][c], sum);
+        }
+}
+
+TEST(Matrix4, TransformVerticesAppliesRowsAndKeepsTheRestOfEachVertex) {
+    Matrix4 m;
+    SetIdentity(m);
+    Translate(m, 10, 20, 30);
+    const Vertex32 moved = Transform(m, 1, 2, 3);
+    EXPECT_FLOAT_EQ(moved.x, 11);
+    EXPECT_FLOAT_EQ(moved.y, 22);
+    EXPECT_FLOAT_EQ(moved.z, 33);
+    const float untouched[5] = {1, 2, 3, 4, 5};
+    EXPECT_EQ(std::memcmp(moved.rest, untouched, sizeof moved.rest), 0);
+
+    // The linear part is applied by rows: dst.x = src . row 0, the transpose of p.M.
+    Matrix4 linear;
+    SetIdentity(linear);
+    linear.m[0][1] = 5;  // row 0 reads y into x
+    const Vertex32 sheared = Transform(linear, 1, 2, 0);
+    EXPECT_FLOAT_EQ(sheared.x, 1 + 5 * 2);
+    EXPECT_FLOAT_EQ(sheared.y, 2);
+}
+
+TEST(Vector3, LengthNormalizeAndCross) {
+    Vector3 fresh;
+    fresh.Set(3, 4, 0, 0);
+    fresh.Normalize();  // w is 0: unchanged, no division by zero
+    EXPECT_FLOAT_EQ(fresh.x, 3);
+    EXPECT_FLOAT_EQ(fresh.w, 0);
+
+    fresh.ComputeLength();
+    EXPECT_FLOAT_EQ(fresh.w, 5);
+    fresh.Normalize();
+    EXPECT_FLOAT_EQ(fresh.x, 0.6f);
+    EXPECT_FLOAT_EQ(fresh.y, 0.8f);
+    EXPECT_FLOAT_EQ(fresh.w, 1);
+
+    Vector3 x, y, out;
+    x.Set(1, 0, 0, 0);
+    y.Set(0, 1, 0, 0);
+    out.w = 7;
+    Cross(x, y, out);
+    EXPECT_FLOAT_EQ(out.z, 1);
+    EXPECT_FLOAT_EQ(out.w, 7);  // not written
+    Cross(x, y, x);              // output may alias an input
+    EXPECT_FLOAT_EQ(x.z, 1);
+    EXPECT_FLOAT_EQ(x.x, 0);
+}
+
+TEST(Colour, FloatColourToRgbTruncatesEachChannel) {
+    struct Case { float r, g, b; uint32_t packed; };
+    static const Case kCases[] = {
+        {1.0f, 0.5f, 0.0f, 0x00FF7F00},  // 127.5 truncates to 127
+        {0.0f, 0.0f, 1.0f, 0x000000FF},
+        {0.999f, 0.004f, 0.5f, 0x00FE017F},
+    };
+    for (const Case& c : kCases) {
+        Vector3 colour;
+        colour.Set(c.r, c.g, c.b, 1);
+        EXPECT_EQ(FloatColourToRgb(colour), c.packed);
+    }
+}
+
+TEST(MaterialList, HoldsTheThreeGameMaterials) {
+    MaterialList list;
+    list.Init();
+    list.AddGameMaterials();
+    ASSERT_EQ(list.count, 3u);
+    EXPECT_FLOAT_EQ(list.materials[0].diffuse.r, 1);
+    EXPECT_FLOAT_EQ(list.materials[0].emissive.r, 0);
+    EXPECT_FLOAT_EQ(list.materials[0].diffuse.a, 0);
+    EXPECT_FLOAT_EQ(list.materials[1].emissive.b, 1);
+    EXPECT_FLOAT_EQ(list.materials[1].ambient.g, 1);
+    EXPECT_FLOAT_EQ(list.materials[2].diffuse.r, 0);
+    EXPECT_FLOAT_EQ(list.materials[2].ambient.r, 0);
+    EXPECT_FLOAT_EQ(list.materials[2].emissive.g, 1);
+    list.AddGameMaterials();  // set-up clears before adding
+    EXPECT_EQ(list.count, 3u);
+    list.Clear();
+    EXPECT_EQ(list.count, 0u);
+}
+
+TEST(BoundingSphere, FitAndPointTests) {
+    const Vertex32 cube[] = {{1, 1, 1, {}}, {-2, 0, 0, {}}, {0, 0, 0.5f, {}}};
+    BoundingSphere sphere;
+    sphere.Fit(0, 0, 0, cube, 3, 0.5f);
+    EXPECT_FLOAT_EQ(sphere.w, 1.0f);  // farthest vertex 2 away, scaled by 0.5
+
+    const Vertex32 atCentre[] = {{4, 5, 6, {}}, {4, 5, 6, {}}};
+    BoundingSphere point;
+    point.Fit(4, 5, 6, atCentre, 2, 9.0f);
+    EXPECT_FLOAT_EQ(point.w, 0.0f);
+
+    struct Case { const char* name; float x, y, z, radius; int inside; float depth; };
+    static const Case kCases[] = {
+        {"centre", 0, 0, 0, 2, 1, 2},
+        {"inside", 1, 0, 0, 2, 1, 1},
+        {"exactly on the surface is outside", 0, 2, 0, 2, 0, 0},
+        {"outside", 3, 0, 0, 2, 0, 0},
+        {"radius 0 holds nothing, not even its centre", 0, 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : kCases) {
+        BoundingSphere s;
+        s.Set(0, 0, 0, c.radius);
+        float depth = -1;
+        EXPECT_EQ(PointInSphere(c.x, c.y, c.z, s, depth), c.inside) << c.name;
+        EXPECT_FLOAT_EQ(depth, c.depth) << c.name;
+    }
+}
+
+TEST(GameRandom, FollowsTheLinearCongruentialSequence) {
+    GameRandom::Seed(1);
+    // state = state * 214013 + 2531011; result = (state >> 16) & 0x7FFF.
+    EXPECT_EQ(GameRandom::Next(), 41);
+    EXPECT_EQ(GameRandom::Next(), 18467);
+    EXPECT_EQ(GameRandom::Next(), 6334);
+    GameRandom::Seed(0xFFFFFFFFu);
+    uint32_t state = 0xFFFFFFFFu * 214013u + 2531011u;
+    EXPECT_EQ(GameRandom::Next(), int((state >> 16) & 0x7FFF));
+}

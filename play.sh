@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds the game in Release and starts it from its game folder (game/), where its Data folder
+# lives. Installs missing Debian packages first.
+set -euo pipefail
+cd "$(dirname "$0")"
+source scripts/ensure-deps.sh
+quorvik_ensure_deps
+
+cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DQUORVIK_TESTS=OFF -DQUORVIK_BENCH=OFF > /dev/null
+cmake --build build/release -j "$(nproc)"
+
+mkdir -p game
+cd game
+if [ ! -x ../build/release/shell/quorvik ]; then
+  echo "The game program is not built yet."
+  exit 1
+fi
+if [ ! -f Data/Setup.vlf ] && [ -x ../build/release/setup/setup ]; then
+  ../build/release/setup/setup
+fi
+exec ../build/release/shell/quorvik
