@@ -6,7 +6,8 @@ cd "$(dirname "$0")"
 source scripts/ensure-deps.sh
 quorvik_ensure_deps
 
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DQUORVIK_TESTS=OFF -DQUORVIK_BENCH=OFF > /dev/null
+cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DQUORVIK_TESTS=OFF -DQUORVIK_BENCH=OFF \
+  -DQUORVIK_GAME_DIR="$PWD/game" > /dev/null
 cmake --build build/release -j "$(nproc)"
 
 mkdir -p game
