@@ -1,0 +1,33 @@
+#pragma once
+// What the common device code asks of the presentation back end. Implemented twice, chosen at
+// link time: sdl/display_back_end.cpp (the game window) and headless/display_back_end.cpp (frames
+// kept in memory for tests and tools).
+
+#include <cstdint>
+
+#include "platform/graphics/graphics_call.h"
+#include "platform/graphics/graphics_result.h"
+#include "platform/graphics/pixel_rect.h"
+#include "platform/graphics/raster/rasterizer.h"
+#include "platform/window/window_handle.h"
+
+// True when this call is to fail now (headless tests force failures; the SDL back end never).
+bool BackEndCallFails(GraphicsCall call);
+// The 16-bit layout of every colour surface (5-6-5 unless a test picks 5-5-5).
+raster::PixelFormat BackEndPixelFormat();
+// Whether EnumZBufferFormats offers the plain 16-bit depth format after the one with stencil.
+bool BackEndOffersPlainZBuffer();
+// The size of the screen a primary surface stands for before any display mode is set.
+void BackEndDesktopSize(uint32_t* width, uint32_t* height);
+// Window mode shows the picture in the window's client area; full screen takes the whole
+// desktop (no real mode change) and scales the picture to fill it with its shape kept.
+GraphicsResult BackEndSetCooperativeLevel(WindowHandle window, bool fullScreen);
+// Records the picture size of a full-screen mode; the desktop keeps its own mode.
+void BackEndSetDisplayMode(uint32_t width, uint32_t height);
+void BackEndRestoreDisplayMode();
+// Shows a finished picture (the back buffer) in `window`. `destination` is where the game asked
+// for it on the desktop (window mode) or the whole mode (full screen).
+void BackEndPresent(WindowHandle window, const uint16_t* pixels, int width, int height, int pitch,
+                    raster::PixelFormat format, const PixelRect& destination);
+// The display device is gone: free whatever presenting holds.
+void BackEndRelease();

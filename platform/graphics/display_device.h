@@ -1,0 +1,101 @@
+#pragma once
+// The display device of one display driver: cooperative level, display mode, and the factory of
+// surfaces and clippers; its Graphics3D creates render devices and vertex buffers. Counted
+// references (QueryGraphics3D adds one). When the last reference goes, every surface, clipper,
+// device and vertex buffer it created and that is still alive is freed with it; pointers to them
+// are dead from then on.
+
+#include <cstdint>
+
+#include "platform/graphics/clipper.h"
+#include "platform/graphics/display_caps.h"
+#include "platform/graphics/display_identifier.h"
+#include "platform/graphics/graphics_3d.h"
+#include "platform/graphics/graphics_result.h"
+#include "platform/graphics/raster/rasterizer.h"
+#include "platform/graphics/render_device.h"
+#include "platform/graphics/surface.h"
+#include "platform/graphics/surface_desc.h"
+#include "platform/graphics/vertex_buffer.h"
+#include "platform/guid.h"
+#include "platform/window/window_handle.h"
+
+// Called for each display mode; return kEnumContinue or kEnumStop.
+using DisplayModeCallback = int32_t (*)(const SurfaceDesc* mode, void* context);
+// Called for each display driver: guid nullptr for the primary display driver.
+using DisplayDriverCallback = int32_t (*)(const Guid* guid, const char* description, const char* name,
+                                          void* context);
+
+class DisplayDevice {
+public:
+    uint32_t AddRef();
+    uint32_t Release();
+
+    // The 3D side of this display; adds a reference.
+    GraphicsResult QueryGraphics3D(Graphics3D** out);
+    // kCoopNormal (window mode; `window` may be nullptr for off-screen work) or kCoopExclusive |
+    // kCoopFullScreen (full screen; needs a window). Other combinations: kInvalidParams.
+    GraphicsResult SetCooperativeLevel(WindowHandle window, uint32_t flags);
+    // Full screen only (kNoExclusiveMode otherwise): records the picture size of the mode; 16 bits
+    // per pixel only. The desktop keeps its real mode; presenting scales the picture to it.
+    GraphicsResult SetDisplayMode(uint32_t width, uint32_t height, uint32_t bitsPerPixel, uint32_t refreshRate,
+                                  uint32_t flags);
+    GraphicsResult RestoreDisplayMode();
+    // Creates a surface from `desc` (size sizeof(SurfaceDesc), kDescCaps required):
+    //  - primary (kCapsPrimarySurface): window mode, the screen itself, without pixels; with
+    //    kCapsFlip | kCapsComplex and kDescBackBufferCount 1 in full screen, a flipping primary of
+    //    the mode's size with one back buffer (kCapsBackBuffer | kCaps3DDevice);
+    //  - off-screen (kCapsOffscreenPlain), texture (kCapsTexture) or z-buffer (kCapsZBuffer, 16-bit
+    //    depth format): kDescWidth and kDescHeight needed, each 1 to 4096.
+    // Colour surfaces take the display's 16-bit format (or a 16-bit RGB format given in the
+    // description that matches 5-6-5 or 5-5-5). A source colour key in the description is set.
+    // New pixels are zero.
+    GraphicsResult CreateSurface(SurfaceDesc* desc, Surface** out);
+    // `flags` must be 0.
+    GraphicsResult CreateClipper(uint32_t flags, Clipper** out);
+
+    // For the setup tool: the driver's identity, capabilities and the 16-bit modes it offers.
+    GraphicsResult GetIdentifier(DisplayIdentifier* out, uint32_t flags) const;
+    GraphicsResult GetCaps(DisplayCaps* driver, DisplayCaps* emulation) const;
+    GraphicsResult EnumDisplayModes(uint32_t flags, const SurfaceDesc* filter, void* context,
+                                    DisplayModeCallback callback) const;
+
+    // For the surfaces, devices and back ends.
+    raster::PixelFormat PixelFormat() const { return format_; }
+    WindowHandle Window() const { return window_; }
+    bool FullScreen() const { return fullScreen_; }
+
+private:
+    friend GraphicsResult CreateDisplayDevice(const Guid* driverGuid, DisplayDevice** out);
+    friend class Clipper;
+    friend class Graphics3D;
+    friend class RenderDevice;
+    friend class Surface;
+    friend class VertexBuffer;
+
+    template <class T> void Link(T*& head, T* object);
+    template <class T> void Unlink(T*& head, T* object);
+    void Forget(Surface* surface);
+    void Forget(Clipper* clipper);
+    void Forget(RenderDevice* device);
+    void Forget(VertexBuffer* buffer);
+    void DestroyAll();
+
+    uint32_t references_ = 1;
+    Graphics3D graphics3D_;
+    raster::PixelFormat format_ = raster::PixelFormat::Rgb565;
+    WindowHandle window_ = nullptr;
+    bool cooperativeSet_ = false;
+    bool fullScreen_ = false;
+    uint32_t modeWidth_ = 0, modeHeight_ = 0;   // 0: no mode set (the desktop's size)
+    Surface* surfaces_ = nullptr;
+    Clipper* clippers_ = nullptr;
+    RenderDevice* devices_ = nullptr;
+    VertexBuffer* vertexBuffers_ = nullptr;
+};
+
+// Creates the display device of a driver: `driverGuid` nullptr or all zero for the primary
+// display (the only driver there is). kGraphicsFailed for any other.
+GraphicsResult CreateDisplayDevice(const Guid* driverGuid, DisplayDevice** out);
+// Lists the display drivers: the primary display only, reported without a GUID.
+GraphicsResult EnumerateDisplayDrivers(DisplayDriverCallback callback, void* context, uint32_t flags);

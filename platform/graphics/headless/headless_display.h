@@ -1,0 +1,34 @@
+#pragma once
+// Test and tool controls of the headless graphics back end (library quorvik_graphics_headless):
+// forced failures of set-up calls, the pixel layout, the depth formats offered, and the last
+// presented frame. Nothing here exists in the SDL back end.
+
+#include <cstdint>
+
+#include "platform/graphics/graphics_call.h"
+#include "platform/graphics/pixel_rect.h"
+#include "platform/graphics/raster/rasterizer.h"
+
+// Back to defaults: no forced failures, 5-6-5 pixels, both depth formats offered, no frame, a
+// 1920x1080 desktop.
+void HeadlessResetDisplay();
+// `call` succeeds `successesFirst` more times, then fails `failures` times (-1: for ever).
+void HeadlessFailCall(GraphicsCall call, int successesFirst = 0, int failures = 1);
+// Colour surfaces created after this use `format`.
+void HeadlessUsePixelFormat(raster::PixelFormat format);
+// false: EnumZBufferFormats offers only the 16-bit depth format with a stencil part.
+void HeadlessOfferPlainZBuffer(bool offer);
+
+// The last presented picture (a copy owned by the back end; pixels nullptr before the first).
+struct HeadlessFrame {
+    const uint16_t* pixels = nullptr;
+    int width = 0, height = 0;
+    int pitch = 0;                 // bytes
+    raster::PixelFormat format = raster::PixelFormat::Rgb565;
+    PixelRect destination;         // where the game asked for it on the desktop
+    bool fullScreen = false;       // the cooperative level at the time
+    uint32_t count = 0;            // frames presented since the reset
+};
+HeadlessFrame HeadlessLastFrame();
+// Writes the last presented picture as an 8-bit RGB PNG; false without a frame or on a write error.
+bool HeadlessWriteFramePng(const char* path);

@@ -1,0 +1,155 @@
+#pragma once
+// The 3D device: draws triangle lists into its render target (a back buffer with an attached
+// z-buffer) with the fixed-function pipeline: transform, per-vertex lighting, clipping against the
+// near plane, then the software rasterizer (platform/graphics/raster/rasterizer.h).
+//
+// States persist: every render state, texture-stage state, transform, material, light and texture
+// keeps its value until it is set again. A new device starts from the platform's defaults:
+// lighting on, culling counter-clockwise, depth test on (less-or-equal) with writes, dithering on,
+// no blending (ONE/ZERO), ambient 0, colour keying off, clipping on; stage 0 colour MODULATE of
+// texture and current, alpha SELECTARG1 texture; stages 1-7 disabled; point filtering; wrapping;
+// identity transforms; a zero material; no lights; the viewport covering the whole target.
+//
+// Draws are accepted only between BeginScene and EndScene (kSceneNotInScene otherwise); Clear and
+// state changes are accepted at any time.
+
+#include <cstdint>
+
+#include "diag/owned.h"
+#include "math/material.h"
+#include "math/matrix4.h"
+#include "platform/graphics/graphics_result.h"
+#include "platform/graphics/light_record.h"
+#include "platform/graphics/model_vertex.h"
+#include "platform/graphics/pixel_rect.h"
+#include "platform/graphics/raster/rasterizer.h"
+#include "platform/graphics/render_state.h"
+#include "platform/graphics/texture_stage_state.h"
+#include "platform/graphics/vertex_buffer.h"
+#include "platform/graphics/viewport.h"
+
+class DisplayDevice;
+class Surface;
+
+class RenderDevice {
+public:
+    static constexpr uint32_t kMaxLights = 32;
+    static constexpr uint32_t kMaxVertices = 65536;  // 16-bit indices reach no further
+
+    uint32_t AddRef();
+    // Drops one reference; the last one drops the target and bound textures and frees the device.
+    uint32_t Release();
+
+    // The viewport must lie inside the render target and have a non-zero size; 0 <= minZ <= maxZ <= 1.
+    GraphicsResult SetViewport(const Viewport* viewport);
+    GraphicsResult GetViewport(Viewport* viewport) const;
+    // World, view and projection; points are row vectors (p' = p . M).
+    GraphicsResult SetTransform(TransformState state, const Matrix4* matrix);
+    GraphicsResult GetTransform(TransformState state, Matrix4* matrix) const;
+    // kInvalidParams for a state the device does not know.
+    GraphicsResult SetRenderState(RenderState state, uint32_t value);
+    GraphicsResult GetRenderState(RenderState state, uint32_t* value) const;
+    GraphicsResult SetTextureStageState(uint32_t stage, TextureStageState state, uint32_t value);
+    GraphicsResult GetTextureStageState(uint32_t stage, TextureStageState state, uint32_t* value) const;
+    GraphicsResult SetMaterial(const Material* material);
+    GraphicsResult GetMaterial(Material* material) const;
+    // Lights by index 0..kMaxLights-1; a light set but never enabled does not light.
+    GraphicsResult SetLight(uint32_t index, const LightRecord* light);
+    GraphicsResult GetLight(uint32_t index, LightRecord* light) const;
+    GraphicsResult LightEnable(uint32_t index, bool enable);
+    GraphicsResult GetLightEnable(uint32_t index, bool* enabled) const;
+    // Binds a texture surface (nullptr: none) to a stage; the device holds a reference to it.
+    GraphicsResult SetTexture(uint32_t stage, Surface* texture);
+    GraphicsResult GetTexture(uint32_t stage, Surface** texture) const;  // adds a reference
+
+    // Clears `count` rectangles (nullptr / 0: the viewport) of the target (colour 0xAARRGGBB)
+    // and/or the z-buffer (z 0..1), each clipped to the viewport. kNoZBuffer for a depth clear
+    // without a z-buffer.
+    GraphicsResult Clear(uint32_t count, const PixelRect* rects, uint32_t flags, uint32_t colour, float z,
+                         uint32_t stencil);
+    GraphicsResult BeginScene();   // kSceneInScene when already in a scene
+    GraphicsResult EndScene();     // kSceneNotInScene when not in one
+
+    // Draws a triangle list from caller memory: `fvf` kFvfScreenVertex (drawn as given) or
+    // kFvfModelVertex (transformed, lit, clipped). Triangles with an index at or past
+    // `vertexCount` are skipped; `indexCount` must be a multiple of 3.
+    GraphicsResult DrawIndexedPrimitive(PrimitiveType type, uint32_t fvf, const void* vertices,
+                                        uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount,
+                                        uint32_t flags);
+    // The same from a vertex buffer: index i means vertex startVertex + i, and must be below
+    // `vertexCount`, which must lie inside the buffer. A screen-vertex buffer filled by
+    // ProcessVertices with clipping is clipped by its kept clip positions.
+    GraphicsResult DrawIndexedPrimitiveVB(PrimitiveType type, VertexBuffer* buffer, uint32_t startVertex,
+                                          uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount,
+                                          uint32_t flags);
+
+    // The screen rectangle that ProcessVertices with kVertexOpExtents has covered since the last
+    // reset (floats, may exceed the viewport); reset empties it.
+    void GetExtents(float* x0, float* y0, float* x1, float* y1) const;
+    void ResetExtents();
+
+    // For the vertex buffers: transforms (and lights) model vertices into screen vertices and
+    // clip positions with the current states. `clip` may be nullptr.
+    void ProcessModelVertices(const ModelVertex* source, uint32_t count, bool light, raster::Vertex* screen,
+                              ClipPosition* clip, bool extents);
+    Surface* Target() const { return target_; }
+
+private:
+    friend class DisplayDevice;
+    friend class Graphics3D;
+
+    void Init(DisplayDevice* display, Surface* target);   // defaults; holds a target reference
+    void DropHeld();                                       // target and texture references
+    void UpdateDerived();                                  // matrices and lights in camera space
+    bool BuildRasterState(raster::State& state, raster::Texture& texture) const;
+    bool BuildTarget(raster::Target& target) const;
+    raster::Rect ClipRect() const;
+    // Draws triangles whose vertices are screen vertices, clipping those whose clip positions
+    // (when given) reach outside the clip volume.
+    void DrawScreenTriangles(const raster::Target& target, const raster::State& state,
+                             const raster::Vertex* vertices, const ClipPosition* clip, uint32_t vertexCount,
+                             const uint16_t* indices, uint32_t indexCount);
+    void DrawClippedTriangle(const raster::Target& target, const raster::State& state,
+                             const raster::Vertex* vertices, const ClipPosition* clip, const uint16_t* tri);
+    void DrawRun(const raster::Target& target, const raster::State& state, const raster::Vertex* vertices,
+                 uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount);
+    void ScreenFromClip(const ClipPosition& c, raster::Vertex& v) const;
+
+    DisplayDevice* display_ = nullptr;
+    RenderDevice* next_ = nullptr;          // the display's list of live devices
+    RenderDevice* previous_ = nullptr;
+    uint32_t references_ = 1;
+    Surface* target_ = nullptr;
+    Viewport viewport_;
+    Matrix4 world_, view_, projection_;
+    uint32_t renderStates_[kRenderStateCount] = {};
+    uint32_t stageStates_[kTextureStageCount][kTextureStageStateCount] = {};
+    Surface* textures_[kTextureStageCount] = {};
+    Material material_;
+    LightRecord lights_[kMaxLights];
+    bool lightSet_[kMaxLights] = {};
+    bool lightEnabled_[kMaxLights] = {};
+    bool inScene_ = false;
+
+    // Derived from the states above when `derivedDirty_`: world x view, world x view x projection,
+    // the normal matrix (inverse transpose of world x view), and the enabled lights in camera space.
+    bool derivedDirty_ = true;
+    Matrix4 worldView_, worldViewProjection_;
+    float normalMatrix_[3][3] = {};
+    struct CameraLight {
+        uint32_t type;
+        float position[3];     // point lights
+        float toLight[3];      // directional lights: the unit vector towards the light
+        float diffuse[3], ambient[3];
+        float range, a0, a1, a2;
+    };
+    CameraLight cameraLights_[kMaxLights];
+    uint32_t cameraLightCount_ = 0;
+
+    float extents_[4] = {};                 // x0, y0, x1, y1; empty when x0 > x1
+    // Scratch for transformed model vertices, allocated once with the device.
+    OwnedArray<raster::Vertex> screenScratch_;
+    OwnedArray<ClipPosition> clipScratch_;
+    OwnedArray<uint8_t> outcodeScratch_;
+    uint16_t indexScratch_[3 * 256] = {};
+};
