@@ -28,6 +28,10 @@ using DisplayDriverCallback = int32_t (*)(const Guid* guid, const char* descript
 
 class DisplayDevice {
 public:
+    DisplayDevice() { graphics3D_.display_ = this; }
+    DisplayDevice(const DisplayDevice&) = delete;
+    DisplayDevice& operator=(const DisplayDevice&) = delete;
+
     uint32_t AddRef();
     uint32_t Release();
 

@@ -8,6 +8,7 @@
 
 #include "diag/owned.h"
 #include "platform/graphics/graphics_result.h"
+#include "platform/graphics/raster/rasterizer.h"
 #include "platform/graphics/vertex_buffer_desc.h"
 
 class DisplayDevice;
@@ -50,6 +51,7 @@ public:
 
 private:
     friend class DisplayDevice;
+    friend class Graphics3D;
     friend class RenderDevice;
     DisplayDevice* display_ = nullptr;
     VertexBuffer* next_ = nullptr;      // the display's list of live vertex buffers
@@ -60,6 +62,6 @@ private:
     uint32_t vertexCount_ = 0;
     bool locked_ = false;
     bool clipValid_ = false;
-    OwnedArray<uint8_t> vertices_;      // vertexCount_ x 32 bytes
+    OwnedArray<raster::Vertex> vertices_;  // vertexCount_ x 32 bytes, either layout
     OwnedArray<ClipPosition> clip_;     // screen-vertex buffers only
 };

@@ -1,0 +1,325 @@
+#include "platform/graphics/display_device.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/graphics/display_back_end.h"
+#include "platform/graphics/graphics_constants.h"
+
+namespace {
+
+constexpr uint32_t kMaxSurfaceSide = 4096;
+
+// The 16-bit masks of a colour format.
+void FillColourFormat(raster::PixelFormat format, PixelFormatDesc& desc) {
+    desc = PixelFormatDesc{};
+    desc.size = sizeof(PixelFormatDesc);
+    desc.flags = kPixelFormatRgb;
+    desc.bitCount = 16;
+    if (format == raster::PixelFormat::Rgb565) {
+        desc.redMask = 0xF800;
+        desc.greenMask = 0x07E0;
+        desc.blueMask = 0x001F;
+    } else {
+        desc.redMask = 0x7C00;
+        desc.greenMask = 0x03E0;
+        desc.blueMask = 0x001F;
+    }
+}
+
+// The colour layout a description asks for, or false when it is not one of the two 16-bit ones.
+bool ColourFormatOf(const PixelFormatDesc& desc, raster::PixelFormat& format) {
+    if (!(desc.flags & kPixelFormatRgb) || desc.bitCount != 16) return false;
+    if (desc.redMask == 0xF800 && desc.greenMask == 0x07E0 && desc.blueMask == 0x001F) {
+        format = raster::PixelFormat::Rgb565;
+        return true;
+    }
+    if (desc.redMask == 0x7C00 && desc.greenMask == 0x03E0 && desc.blueMask == 0x001F) {
+        format = raster::PixelFormat::Rgb555;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void FillSurfaceFormat(const Surface& surface, PixelFormatDesc& desc);
+
+void FillSurfaceFormat(const Surface& surface, PixelFormatDesc& desc) {
+    if (surface.Caps() & kCapsZBuffer) {
+        desc = PixelFormatDesc{};
+        desc.size = sizeof(PixelFormatDesc);
+        desc.flags = kPixelFormatZBuffer;
+        desc.bitCount = 16;
+        desc.greenMask = 0xFFFF;
+        return;
+    }
+    FillColourFormat(surface.Format(), desc);
+}
+
+template <class T>
+void DisplayDevice::Link(T*& head, T* object) {
+    object->display_ = this;
+    object->previous_ = nullptr;
+    object->next_ = head;
+    if (head) head->previous_ = object;
+    head = object;
+}
+
+template <class T>
+void DisplayDevice::Unlink(T*& head, T* object) {
+    if (object->previous_) object->previous_->next_ = object->next_;
+    else if (head == object) head = object->next_;
+    if (object->next_) object->next_->previous_ = object->previous_;
+    object->next_ = object->previous_ = nullptr;
+}
+
+void DisplayDevice::Forget(Surface* surface) { Unlink(surfaces_, surface); }
+void DisplayDevice::Forget(Clipper* clipper) { Unlink(clippers_, clipper); }
+void DisplayDevice::Forget(RenderDevice* device) { Unlink(devices_, device); }
+void DisplayDevice::Forget(VertexBuffer* buffer) { Unlink(vertexBuffers_, buffer); }
+
+uint32_t DisplayDevice::AddRef() { return ++references_; }
+
+uint32_t DisplayDevice::Release() {
+    if (references_ == 0) return 0;
+    if (--references_ > 0) return references_;
+    DestroyAll();
+    BackEndRelease();
+    TrackedDelete{}(this);
+    return 0;
+}
+
+// Frees every object still alive. Devices go first (they drop their references normally); the
+// links between surfaces are cut before any surface is freed, so no release runs on a freed one.
+void DisplayDevice::DestroyAll() {
+    while (devices_) {
+        RenderDevice* device = devices_;
+        device->DropHeld();
+        Forget(device);
+        TrackedDelete{}(device);
+    }
+    while (vertexBuffers_) {
+        VertexBuffer* buffer = vertexBuffers_;
+        Forget(buffer);
+        TrackedDelete{}(buffer);
+    }
+    for (Surface* s = surfaces_; s; s = s->next_) {
+        for (Surface*& attached : s->attached_) attached = nullptr;
+        s->clipper_ = nullptr;
+    }
+    while (surfaces_) {
+        Surface* surface = surfaces_;
+        Forget(surface);
+        TrackedDelete{}(surface);
+    }
+    while (clippers_) {
+        Clipper* clipper = clippers_;
+        Forget(clipper);
+        TrackedDelete{}(clipper);
+    }
+}
+
+GraphicsResult CreateDisplayDevice(const Guid* driverGuid, DisplayDevice** out) {
+    if (!out) return kInvalidParams;
+    *out = nullptr;
+    if (driverGuid && !driverGuid->IsZero()) return kGraphicsFailed;
+    if (BackEndCallFails(GraphicsCall::CreateDisplayDevice)) return kGraphicsFailed;
+    Owned<DisplayDevice> display = MakeOwned<DisplayDevice>();
+    if (!display) return kOutOfMemory;
+    display->format_ = BackEndPixelFormat();
+    *out = display.release();
+    return kGraphicsOk;
+}
+
+GraphicsResult EnumerateDisplayDrivers(DisplayDriverCallback callback, void* context, uint32_t) {
+    if (!callback) return kInvalidParams;
+    callback(nullptr, "Primary Display Driver", "display", context);
+    return kGraphicsOk;
+}
+
+GraphicsResult DisplayDevice::QueryGraphics3D(Graphics3D** out) {
+    if (!out) return kInvalidParams;
+    *out = nullptr;
+    if (BackEndCallFails(GraphicsCall::QueryGraphics3D)) return kGraphicsFailed;
+    AddRef();
+    *out = &graphics3D_;
+    return kGraphicsOk;
+}
+
+GraphicsResult DisplayDevice::SetCooperativeLevel(WindowHandle window, uint32_t flags) {
+    bool fullScreen;
+    if (flags == kCoopNormal) fullScreen = false;
+    else if (flags == (kCoopExclusive | kCoopFullScreen) && window) fullScreen = true;
+    else return kInvalidParams;
+    if (BackEndCallFails(GraphicsCall::SetCooperativeLevel)) return kGraphicsFailed;
+    GraphicsResult result = BackEndSetCooperativeLevel(window, fullScreen);
+    if (result < 0) return result;
+    window_ = window;
+    fullScreen_ = fullScreen;
+    cooperativeSet_ = true;
+    return kGraphicsOk;
+}
+
+GraphicsResult DisplayDevice::SetDisplayMode(uint32_t width, uint32_t height, uint32_t bitsPerPixel,
+                                             uint32_t, uint32_t) {
+    if (!fullScreen_) return kNoExclusiveMode;
+    if (bitsPerPixel != 16 || width == 0 || height == 0 || width > kMaxSurfaceSide || height > kMaxSurfaceSide) {
+        return kUnsupported;
+    }
+    if (BackEndCallFails(GraphicsCall::SetDisplayMode)) return kGraphicsFailed;
+    modeWidth_ = width;
+    modeHeight_ = height;
+    BackEndSetDisplayMode(width, height);
+    return kGraphicsOk;
+}
+
+GraphicsResult DisplayDevice::RestoreDisplayMode() {
+    modeWidth_ = modeHeight_ = 0;
+    BackEndRestoreDisplayMode();
+    return kGraphicsOk;
+}
+
+namespace {
+
+// A surface of `width` x `height` 16-bit pixels, zeroed.
+bool AllocatePixels(Surface& surface, OwnedArray<uint16_t>& pixels, uint32_t width, uint32_t height) {
+    (void)surface;
+    pixels = MakeOwnedArray<uint16_t>(static_cast<size_t>(width) * height);
+    return static_cast<bool>(pixels);
+}
+
+}  // namespace
+
+GraphicsResult DisplayDevice::CreateSurface(SurfaceDesc* desc, Surface** out) {
+    if (!out) return kInvalidParams;
+    *out = nullptr;
+    if (!desc || desc->size != sizeof(SurfaceDesc) || !(desc->flags & kDescCaps)) return kInvalidParams;
+    const uint32_t caps = desc->caps;
+    if (BackEndCallFails(GraphicsCall::CreateSurface)) return kOutOfMemory;
+
+    Owned<Surface> surface = MakeOwned<Surface>();
+    Owned<Surface> backBuffer;
+    if (!surface) return kOutOfMemory;
+    surface->caps_ = caps;
+    surface->caps2_ = desc->caps2;
+    surface->format_ = format_;
+
+    if (caps & kCapsPrimarySurface) {
+        if (!cooperativeSet_) return kInvalidParams;
+        if (caps & kCapsFlip) {
+            // A flipping primary: full screen, one back buffer, both of the mode's size.
+            if (!fullScreen_) return kNoExclusiveMode;
+            if (!(caps & kCapsComplex) || !(desc->flags & kDescBackBufferCount) || desc->backBufferCount != 1) {
+                return kInvalidParams;
+            }
+            uint32_t width = modeWidth_, height = modeHeight_;
+            if (width == 0) BackEndDesktopSize(&width, &height);
+            surface->width_ = width;
+            surface->height_ = height;
+            surface->pitch_ = static_cast<int>(width * 2);
+            if (!AllocatePixels(*surface, surface->pixels_, width, height)) return kOutOfMemory;
+            backBuffer = MakeOwned<Surface>();
+            if (!backBuffer) return kOutOfMemory;
+            backBuffer->caps_ = kCapsBackBuffer | kCaps3DDevice | (caps & kCapsSystemMemory);
+            backBuffer->format_ = format_;
+            backBuffer->width_ = width;
+            backBuffer->height_ = height;
+            backBuffer->pitch_ = surface->pitch_;
+            if (!AllocatePixels(*backBuffer, backBuffer->pixels_, width, height)) return kOutOfMemory;
+        } else {
+            // The window's screen: no pixels of its own; blits onto it are presented.
+            uint32_t width = modeWidth_, height = modeHeight_;
+            if (width == 0) BackEndDesktopSize(&width, &height);
+            surface->width_ = width;
+            surface->height_ = height;
+        }
+    } else {
+        if (!(desc->flags & kDescWidth) || !(desc->flags & kDescHeight)) return kInvalidParams;
+        if (desc->width == 0 || desc->height == 0 || desc->width > kMaxSurfaceSide ||
+            desc->height > kMaxSurfaceSide) {
+            return kInvalidParams;
+        }
+        if (caps & kCapsZBuffer) {
+            if (desc->flags & kDescPixelFormat) {
+                const PixelFormatDesc& f = desc->pixelFormat;
+                if (!(f.flags & kPixelFormatZBuffer) || f.bitCount != 16) return kInvalidPixelFormat;
+            }
+            surface->isDepth_ = true;
+        } else if (desc->flags & kDescPixelFormat) {
+            raster::PixelFormat format;
+            if (!ColourFormatOf(desc->pixelFormat, format)) return kInvalidPixelFormat;
+            surface->format_ = format;
+        }
+        surface->width_ = desc->width;
+        surface->height_ = desc->height;
+        surface->pitch_ = static_cast<int>(desc->width * 2);
+        if (!AllocatePixels(*surface, surface->pixels_, desc->width, desc->height)) return kOutOfMemory;
+        if (surface->isDepth_) {
+            for (uint32_t i = 0; i < desc->width * desc->height; ++i) surface->pixels_[i] = 0xFFFF;
+        }
+    }
+    if (desc->flags & kDescSourceColourKey) {
+        surface->hasColourKey_ = true;
+        surface->colourKey_ = desc->sourceColourKey;
+    }
+
+    Surface* created = surface.release();
+    Link(surfaces_, created);
+    if (backBuffer) {
+        Surface* back = backBuffer.release();
+        Link(surfaces_, back);
+        created->attached_[0] = back;  // the primary holds the back buffer's one reference
+    }
+    *out = created;
+    return kGraphicsOk;
+}
+
+GraphicsResult DisplayDevice::CreateClipper(uint32_t flags, Clipper** out) {
+    if (!out) return kInvalidParams;
+    *out = nullptr;
+    if (flags != 0) return kInvalidParams;
+    if (BackEndCallFails(GraphicsCall::CreateClipper)) return kGraphicsFailed;
+    Owned<Clipper> clipper = MakeOwned<Clipper>();
+    if (!clipper) return kOutOfMemory;
+    Clipper* created = clipper.release();
+    Link(clippers_, created);
+    *out = created;
+    return kGraphicsOk;
+}
+
+GraphicsResult DisplayDevice::GetIdentifier(DisplayIdentifier* out, uint32_t) const {
+    if (!out) return kInvalidParams;
+    *out = DisplayIdentifier{};
+    std::snprintf(out->driver, sizeof out->driver, "%s", "quorvik-software");
+    std::snprintf(out->description, sizeof out->description, "%s", "Primary Display Driver");
+    return kGraphicsOk;
+}
+
+GraphicsResult DisplayDevice::GetCaps(DisplayCaps* driver, DisplayCaps* emulation) const {
+    for (DisplayCaps* caps : {driver, emulation}) {
+        if (!caps) continue;
+        if (caps->size != sizeof(DisplayCaps)) return kInvalidParams;
+        caps->caps = 0;
+        caps->caps2 = kDisplayCaps2CanRenderWindowed;
+    }
+    return kGraphicsOk;
+}
+
+GraphicsResult DisplayDevice::EnumDisplayModes(uint32_t, const SurfaceDesc*, void* context,
+                                               DisplayModeCallback callback) const {
+    if (!callback) return kInvalidParams;
+    static const uint32_t kModes[][2] = {{640, 480}, {800, 600}, {1024, 768}, {1152, 864},
+                                         {1280, 960}, {1600, 1200}};
+    for (const auto& mode : kModes) {
+        SurfaceDesc desc;
+        desc.size = sizeof desc;
+        desc.flags = kDescWidth | kDescHeight | kDescPitch | kDescPixelFormat;
+        desc.width = mode[0];
+        desc.height = mode[1];
+        desc.pitch = static_cast<int32_t>(mode[0] * 2);
+        FillColourFormat(format_, desc.pixelFormat);
+        if (callback(&desc, context) == kEnumStop) break;
+    }
+    return kGraphicsOk;
+}

@@ -1,0 +1,142 @@
+// The headless presentation back end: nothing is shown; the last presented picture is kept in
+// memory for tests and tools, and tests may force set-up calls to fail.
+#include "platform/graphics/display_back_end.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "diag/owned.h"
+#include "platform/graphics/headless/headless_display.h"
+
+namespace {
+
+struct FailurePlan {
+    int successesFirst = 0;
+    int failures = 0;   // -1: for ever
+};
+
+struct HeadlessState {
+    FailurePlan plans[static_cast<int>(GraphicsCall::Count)];
+    raster::PixelFormat format = raster::PixelFormat::Rgb565;
+    bool offerPlainZBuffer = true;
+    bool fullScreen = false;
+    OwnedArray<uint16_t> frame;
+    size_t frameCapacity = 0;
+    HeadlessFrame last;
+};
+
+HeadlessState& State() {
+    static HeadlessState state;
+    return state;
+}
+
+}  // namespace
+
+void HeadlessResetDisplay() {
+    HeadlessState& s = State();
+    for (FailurePlan& plan : s.plans) plan = FailurePlan{};
+    s.format = raster::PixelFormat::Rgb565;
+    s.offerPlainZBuffer = true;
+    s.fullScreen = false;
+    s.frame.reset();
+    s.frameCapacity = 0;
+    s.last = HeadlessFrame{};
+}
+
+void HeadlessFailCall(GraphicsCall call, int successesFirst, int failures) {
+    if (call >= GraphicsCall::Count) return;
+    State().plans[static_cast<int>(call)] = FailurePlan{successesFirst < 0 ? 0 : successesFirst, failures};
+}
+
+void HeadlessUsePixelFormat(raster::PixelFormat format) { State().format = format; }
+void HeadlessOfferPlainZBuffer(bool offer) { State().offerPlainZBuffer = offer; }
+HeadlessFrame HeadlessLastFrame() { return State().last; }
+
+bool HeadlessWriteFramePng(const char* path) {
+    const HeadlessFrame& frame = State().last;
+    if (!frame.pixels || !path) return false;
+    FILE* file = std::fopen(path, "wb");
+    if (!file) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(file);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, frame.width, frame.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    OwnedArray<png_byte> row = MakeOwnedArray<png_byte>(static_cast<size_t>(frame.width) * 3);
+    for (int y = 0; row && y < frame.height; ++y) {
+        const uint16_t* line = frame.pixels + y * (frame.pitch / 2);
+        for (int x = 0; x < frame.width; ++x) {
+            const uint32_t argb = raster::UnpackColour(frame.format, line[x]);
+            row[3 * x] = static_cast<png_byte>(argb >> 16);
+            row[3 * x + 1] = static_cast<png_byte>(argb >> 8);
+            row[3 * x + 2] = static_cast<png_byte>(argb);
+        }
+        png_write_row(png, row.get());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(file) == 0 && row;
+}
+
+bool BackEndCallFails(GraphicsCall call) {
+    if (call >= GraphicsCall::Count) return false;
+    FailurePlan& plan = State().plans[static_cast<int>(call)];
+    if (plan.failures == 0) return false;
+    if (plan.successesFirst > 0) {
+        --plan.successesFirst;
+        return false;
+    }
+    if (plan.failures > 0) --plan.failures;
+    return true;
+}
+
+raster::PixelFormat BackEndPixelFormat() { return State().format; }
+bool BackEndOffersPlainZBuffer() { return State().offerPlainZBuffer; }
+
+void BackEndDesktopSize(uint32_t* width, uint32_t* height) {
+    *width = 1920;
+    *height = 1080;
+}
+
+GraphicsResult BackEndSetCooperativeLevel(WindowHandle, bool fullScreen) {
+    State().fullScreen = fullScreen;
+    return kGraphicsOk;
+}
+
+void BackEndSetDisplayMode(uint32_t, uint32_t) {}
+void BackEndRestoreDisplayMode() {}
+
+// The copy buffer grows only when a larger picture arrives, so steady play allocates nothing.
+void BackEndPresent(WindowHandle, const uint16_t* pixels, int width, int height, int pitch,
+                    raster::PixelFormat format, const PixelRect& destination) {
+    HeadlessState& s = State();
+    const size_t needed = static_cast<size_t>(width) * height;
+    if (!pixels || needed == 0) return;
+    if (needed > s.frameCapacity) {
+        s.frame = MakeOwnedArray<uint16_t>(needed);
+        s.frameCapacity = s.frame ? needed : 0;
+        if (!s.frame) return;
+    }
+    for (int y = 0; y < height; ++y) {
+        std::memcpy(s.frame.get() + static_cast<size_t>(y) * width, pixels + static_cast<size_t>(y) * (pitch / 2),
+                    static_cast<size_t>(width) * 2);
+    }
+    s.last.pixels = s.frame.get();
+    s.last.width = width;
+    s.last.height = height;
+    s.last.pitch = width * 2;
+    s.last.format = format;
+    s.last.destination = destination;
+    s.last.fullScreen = s.fullScreen;
+    ++s.last.count;
+}
+
+void BackEndRelease() {}

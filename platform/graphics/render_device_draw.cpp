@@ -1,0 +1,474 @@
+// The render device's pipeline: transform and lighting of model vertices, clipping in homogeneous
+// space, the raster state from the device states, and the draw calls.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/graphics/display_device.h"
+#include "platform/graphics/graphics_constants.h"
+#include "platform/graphics/render_device.h"
+#include "platform/graphics/surface.h"
+
+namespace {
+
+// Outcode bits of a clip position. Besides the near and far planes, a guard band keeps screen
+// coordinates within a few tens of thousands of pixels, so the rasterizer never sees huge values.
+constexpr uint8_t kOutNear = 1, kOutFar = 2, kOutLeft = 4, kOutRight = 8, kOutBottom = 16, kOutTop = 32;
+constexpr float kGuardBand = 16.0f;  // in multiples of the half viewport
+// Pre-transformed vertices beyond this (or not finite) are refused triangle by triangle.
+constexpr float kScreenLimit = 1.0e6f;
+
+uint8_t Outcode(const ClipPosition& c) {
+    uint8_t code = 0;
+    if (c.z < 0.0f) code |= kOutNear;
+    if (c.z > c.w) code |= kOutFar;
+    const float guard = kGuardBand * c.w;
+    if (c.x < -guard) code |= kOutLeft;
+    if (c.x > guard) code |= kOutRight;
+    if (c.y < -guard) code |= kOutBottom;
+    if (c.y > guard) code |= kOutTop;
+    return code;
+}
+
+// Signed distance of a clip position from one clip plane (inside >= 0).
+float PlaneDistance(const ClipPosition& c, int plane) {
+    switch (plane) {
+        case 0: return c.z;                        // near
+        case 1: return c.w - c.z;                  // far
+        case 2: return c.x + kGuardBand * c.w;     // left
+        case 3: return kGuardBand * c.w - c.x;     // right
+        case 4: return c.y + kGuardBand * c.w;     // bottom
+        default: return kGuardBand * c.w - c.y;    // top
+    }
+}
+
+// A vertex while clipping: position in clip space, colours as floats, texture coordinates.
+struct ClipVertex {
+    ClipPosition position;
+    float colour[4];     // a, r, g, b of the diffuse colour, 0..255
+    float u, v;
+};
+
+ClipVertex MakeClipVertex(const ClipPosition& position, const raster::Vertex& screen) {
+    ClipVertex out;
+    out.position = position;
+    out.colour[0] = static_cast<float>(screen.diffuse >> 24);
+    out.colour[1] = static_cast<float>((screen.diffuse >> 16) & 0xFF);
+    out.colour[2] = static_cast<float>((screen.diffuse >> 8) & 0xFF);
+    out.colour[3] = static_cast<float>(screen.diffuse & 0xFF);
+    out.u = screen.u;
+    out.v = screen.v;
+    return out;
+}
+
+ClipVertex Lerp(const ClipVertex& a, const ClipVertex& b, float t) {
+    ClipVertex out;
+    out.position.x = a.position.x + (b.position.x - a.position.x) * t;
+    out.position.y = a.position.y + (b.position.y - a.position.y) * t;
+    out.position.z = a.position.z + (b.position.z - a.position.z) * t;
+    out.position.w = a.position.w + (b.position.w - a.position.w) * t;
+    for (int i = 0; i < 4; ++i) out.colour[i] = a.colour[i] + (b.colour[i] - a.colour[i]) * t;
+    out.u = a.u + (b.u - a.u) * t;
+    out.v = a.v + (b.v - a.v) * t;
+    return out;
+}
+
+uint32_t PackArgb(const float colour[4]) {
+    uint32_t packed = 0;
+    for (int i = 0; i < 4; ++i) {
+        const float c = std::clamp(colour[i], 0.0f, 255.0f);
+        packed = (packed << 8) | static_cast<uint32_t>(c + 0.5f);
+    }
+    return packed;
+}
+
+uint32_t PackUnitColour(float a, float r, float g, float b) {
+    auto channel = [](float c) { return static_cast<uint32_t>(std::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    return channel(a) << 24 | channel(r) << 16 | channel(g) << 8 | channel(b);
+}
+
+bool ScreenVertexUsable(const raster::Vertex& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.rhw) &&
+           std::fabs(v.x) <= kScreenLimit && std::fabs(v.y) <= kScreenLimit && std::isfinite(v.u) &&
+           std::isfinite(v.v);
+}
+
+}  // namespace
+
+void RenderDevice::ScreenFromClip(const ClipPosition& c, raster::Vertex& v) const {
+    // A position on the eye plane has no screen place; keep the numbers finite.
+    const float w = std::fabs(c.w) < 1e-20f ? 1e-20f : c.w;
+    const float rhw = 1.0f / w;
+    const float halfWidth = static_cast<float>(viewport_.width) * 0.5f;
+    const float halfHeight = static_cast<float>(viewport_.height) * 0.5f;
+    v.x = static_cast<float>(viewport_.x) + (1.0f + c.x * rhw) * halfWidth;
+    v.y = static_cast<float>(viewport_.y) + (1.0f - c.y * rhw) * halfHeight;
+    v.z = viewport_.minZ + c.z * rhw * (viewport_.maxZ - viewport_.minZ);
+    v.rhw = rhw;
+}
+
+// Fixed-function lighting in camera space:
+//   colour = emissive + ambient state x material ambient
+//            + sum over enabled lights of atten x (material ambient x light ambient
+//                                                  + material diffuse x light diffuse x max(N.L, 0))
+// clamped to 0..1 after the sum; alpha is the material's diffuse alpha. A point light adds
+// nothing beyond its range; inside, atten = 1 / (a0 + a1 d + a2 d^2).
+void RenderDevice::ProcessModelVertices(const ModelVertex* source, uint32_t count, bool light, raster::Vertex* screen,
+                                        ClipPosition* clip, bool extents) {
+    if (derivedDirty_) UpdateDerived();
+    const auto& m = worldViewProjection_.m;
+    const auto& wv = worldView_.m;
+    const bool lit = light && renderStates_[static_cast<uint32_t>(RenderState::Lighting)] != 0;
+    const uint32_t ambientState = renderStates_[static_cast<uint32_t>(RenderState::Ambient)];
+    const float ga[3] = {((ambientState >> 16) & 0xFF) / 255.0f, ((ambientState >> 8) & 0xFF) / 255.0f,
+                         (ambientState & 0xFF) / 255.0f};
+    const Material& mat = material_;
+    const float base[3] = {mat.emissive.r + mat.ambient.r * ga[0], mat.emissive.g + mat.ambient.g * ga[1],
+                           mat.emissive.b + mat.ambient.b * ga[2]};
+    const float ca[3] = {mat.ambient.r, mat.ambient.g, mat.ambient.b};
+    const float cd[3] = {mat.diffuse.r, mat.diffuse.g, mat.diffuse.b};
+
+    for (uint32_t i = 0; i < count; ++i) {
+        const ModelVertex& in = source[i];
+        ClipPosition c;
+        c.x = in.x * m[0][0] + in.y * m[1][0] + in.z * m[2][0] + m[3][0];
+        c.y = in.x * m[0][1] + in.y * m[1][1] + in.z * m[2][1] + m[3][1];
+        c.z = in.x * m[0][2] + in.y * m[1][2] + in.z * m[2][2] + m[3][2];
+        c.w = in.x * m[0][3] + in.y * m[1][3] + in.z * m[2][3] + m[3][3];
+        raster::Vertex& out = screen[i];
+        ScreenFromClip(c, out);
+        out.u = in.u;
+        out.v = in.v;
+        out.specular = 0;
+        if (clip) clip[i] = c;
+        if (extents) {
+            extents_[0] = std::min(extents_[0], out.x);
+            extents_[1] = std::min(extents_[1], out.y);
+            extents_[2] = std::max(extents_[2], out.x);
+            extents_[3] = std::max(extents_[3], out.y);
+        }
+        if (!lit) {
+            out.diffuse = 0xFFFFFFFFu;
+            continue;
+        }
+        float colour[3] = {base[0], base[1], base[2]};
+        if (cameraLightCount_ > 0) {
+            const float p[3] = {in.x * wv[0][0] + in.y * wv[1][0] + in.z * wv[2][0] + wv[3][0],
+                                in.x * wv[0][1] + in.y * wv[1][1] + in.z * wv[2][1] + wv[3][1],
+                                in.x * wv[0][2] + in.y * wv[1][2] + in.z * wv[2][2] + wv[3][2]};
+            const auto& nm = normalMatrix_;
+            const float n[3] = {in.nx * nm[0][0] + in.ny * nm[1][0] + in.nz * nm[2][0],
+                                in.nx * nm[0][1] + in.ny * nm[1][1] + in.nz * nm[2][1],
+                                in.nx * nm[0][2] + in.ny * nm[1][2] + in.nz * nm[2][2]};
+            for (uint32_t l = 0; l < cameraLightCount_; ++l) {
+                const CameraLight& cl = cameraLights_[l];
+                float atten = 1.0f;
+                float toLight[3];
+                if (cl.type == LightDirectional) {
+                    toLight[0] = cl.toLight[0];
+                    toLight[1] = cl.toLight[1];
+                    toLight[2] = cl.toLight[2];
+                } else {
+                    const float d[3] = {cl.position[0] - p[0], cl.position[1] - p[1], cl.position[2] - p[2]};
+                    const float distance = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+                    if (!(distance <= cl.range)) continue;
+                    const float denominator = cl.a0 + cl.a1 * distance + cl.a2 * distance * distance;
+                    atten = denominator > 1e-12f ? 1.0f / denominator : 1.0f;
+                    const float inverse = distance > 0.0f ? 1.0f / distance : 0.0f;
+                    toLight[0] = d[0] * inverse;
+                    toLight[1] = d[1] * inverse;
+                    toLight[2] = d[2] * inverse;
+                }
+                const float facing = std::max(0.0f, n[0] * toLight[0] + n[1] * toLight[1] + n[2] * toLight[2]);
+                for (int k = 0; k < 3; ++k) colour[k] += atten * (ca[k] * cl.ambient[k] + cd[k] * cl.diffuse[k] * facing);
+            }
+        }
+        out.diffuse = PackUnitColour(mat.diffuse.a, colour[0], colour[1], colour[2]);
+    }
+}
+
+raster::Rect RenderDevice::ClipRect() const {
+    raster::Rect rect;
+    rect.x0 = static_cast<int>(viewport_.x);
+    rect.y0 = static_cast<int>(viewport_.y);
+    rect.x1 = std::min(static_cast<int>(viewport_.x + viewport_.width), target_->Width());
+    rect.y1 = std::min(static_cast<int>(viewport_.y + viewport_.height), target_->Height());
+    return rect;
+}
+
+bool RenderDevice::BuildTarget(raster::Target& target) const {
+    if (!target_ || !target_->Pixels() || target_->IsLocked()) return false;
+    target.pixels = target_->Pixels();
+    target.width = target_->Width();
+    target.height = target_->Height();
+    target.pitch = target_->Pitch();
+    target.format = target_->Format();
+    target.depth = nullptr;
+    target.depthPitch = 0;
+    Surface* depth = target_->AttachedZBuffer();
+    if (depth && !depth->IsLocked() && depth->Width() >= target.width && depth->Height() >= target.height) {
+        target.depth = depth->Pixels();
+        target.depthPitch = depth->Pitch();
+    }
+    return true;
+}
+
+// Derives the rasterizer's state from the device's. Only stage 0 reaches the picture. Where the
+// rasterizer has no exact counterpart the nearest is taken: a blend whose destination factor is
+// ONE adds, INVSRCALPHA mixes, anything else replaces; depth functions other than ALWAYS test
+// less-or-equal; mirror addressing wraps. Returns false when the bound texture is locked.
+bool RenderDevice::BuildRasterState(raster::State& state, raster::Texture& texture) const {
+    auto rs = [this](RenderState s) { return renderStates_[static_cast<uint32_t>(s)]; };
+    const auto& stage = stageStates_[0];
+    auto ts = [&stage](TextureStageState s) { return stage[static_cast<uint32_t>(s)]; };
+
+    state = raster::State{};
+    Surface* bound = textures_[0];
+    if (bound) {
+        if (bound->IsLocked()) return false;
+        texture.texels = bound->Pixels();
+        texture.width = bound->Width();
+        texture.height = bound->Height();
+        texture.pitch = bound->Pitch();
+        texture.hasColourKey = bound->HasColourKey();
+        texture.colourKey = bound->ColourKeyValue();
+        state.texture = &texture;
+    }
+
+    // Which of texture and diffuse an argument names ("current" at stage 0 is diffuse).
+    auto isTexture = [](uint32_t arg) { return (arg & 0xF) == ArgTexture; };
+    const uint32_t colourOp = ts(TextureStageState::ColourOp);
+    const bool arg1Texture = isTexture(ts(TextureStageState::ColourArg1));
+    const bool arg2Texture = isTexture(ts(TextureStageState::ColourArg2));
+    bool selectsTexture = false;
+    switch (colourOp) {
+        case OpSelectArg1:
+            state.colour = arg1Texture ? raster::ColourSource::Texture : raster::ColourSource::Diffuse;
+            selectsTexture = arg1Texture;
+            break;
+        case OpSelectArg2:
+            state.colour = arg2Texture ? raster::ColourSource::Texture : raster::ColourSource::Diffuse;
+            selectsTexture = arg2Texture;
+            break;
+        case OpModulate:
+            if (arg1Texture != arg2Texture) state.colour = raster::ColourSource::Modulate;
+            else state.colour = arg1Texture ? raster::ColourSource::Texture : raster::ColourSource::Diffuse;
+            selectsTexture = arg1Texture || arg2Texture;
+            break;
+        default:
+            state.colour = raster::ColourSource::Diffuse;
+            break;
+    }
+    if (!selectsTexture) state.texture = nullptr;  // no sampling cost when the texture is unused
+
+    // 16-bit textures have no alpha: an alpha that selects the texture alone is opaque.
+    const uint32_t alphaOp = ts(TextureStageState::AlphaOp);
+    state.alpha = raster::AlphaSource::Diffuse;
+    if ((alphaOp == OpSelectArg1 && isTexture(ts(TextureStageState::AlphaArg1)) && bound) ||
+        (alphaOp == OpSelectArg2 && isTexture(ts(TextureStageState::AlphaArg2)) && bound)) {
+        state.alpha = raster::AlphaSource::One;
+    }
+
+    state.minFilter = ts(TextureStageState::MinFilter) == FilterLinear ? raster::Filter::Bilinear : raster::Filter::Point;
+    state.magFilter = ts(TextureStageState::MagFilter) == FilterLinear ? raster::Filter::Bilinear : raster::Filter::Point;
+    state.address = ts(TextureStageState::AddressU) == AddressClamp ? raster::Address::Clamp : raster::Address::Wrap;
+    state.colourKey = rs(RenderState::ColourKeyEnable) != 0 && state.texture && texture.hasColourKey;
+
+    const bool zOn = rs(RenderState::ZEnable) != ZBufferOff;
+    state.depthTest = zOn && rs(RenderState::ZFunction) != CompareAlways;
+    state.depthWrite = zOn && rs(RenderState::ZWriteEnable) != 0;
+
+    state.blend = raster::Blend::Opaque;
+    if (rs(RenderState::AlphaBlendEnable)) {
+        const uint32_t destination = rs(RenderState::DestinationBlend);
+        if (destination == BlendOne) state.blend = raster::Blend::Add;
+        else if (destination == BlendInverseSourceAlpha) state.blend = raster::Blend::AlphaMix;
+    }
+    state.cull = rs(RenderState::CullMode) == CullNone ? raster::Cull::None : raster::Cull::CounterClockwise;
+    state.dither = rs(RenderState::DitherEnable) != 0;
+    return true;
+}
+
+GraphicsResult RenderDevice::Clear(uint32_t count, const PixelRect* rects, uint32_t flags, uint32_t colour, float z,
+                                   uint32_t) {
+    if (count > 0 && !rects) return kInvalidParams;
+    raster::Target target;
+    if (!BuildTarget(target)) return kSurfaceBusy;
+    const bool clearColour = (flags & kClearTarget) != 0;
+    const bool clearDepth = (flags & kClearZBuffer) != 0;
+    if (clearDepth && !target.depth) return kNoZBuffer;
+    const float depth = std::isfinite(z) ? std::clamp(z, 0.0f, 1.0f) : 1.0f;
+    const raster::Rect view = ClipRect();
+    auto clearOne = [&](const raster::Rect& r) {
+        raster::Rect clipped{std::max(r.x0, view.x0), std::max(r.y0, view.y0), std::min(r.x1, view.x1),
+                             std::min(r.y1, view.y1)};
+        if (clipped.x0 < clipped.x1 && clipped.y0 < clipped.y1) {
+            raster::Clear(target, clipped, clearColour, colour, clearDepth, depth);
+        }
+    };
+    if (count == 0) {
+        clearOne(view);
+        return kGraphicsOk;
+    }
+    for (uint32_t i = 0; i < count; ++i) clearOne(raster::Rect{rects[i].left, rects[i].top, rects[i].right, rects[i].bottom});
+    return kGraphicsOk;
+}
+
+void RenderDevice::DrawRun(const raster::Target& target, const raster::State& state, const raster::Vertex* vertices,
+                           uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount) {
+    if (indexCount == 0) return;
+    const raster::Rect clip = ClipRect();
+    if (renderStates_[static_cast<uint32_t>(RenderState::CullMode)] != CullClockwise) {
+        raster::DrawTriangles(target, state, vertices, static_cast<int>(vertexCount), indices,
+                              static_cast<int>(indexCount), clip);
+        return;
+    }
+    // Clockwise culling: the rasterizer culls counter-clockwise, so hand it each triangle turned.
+    constexpr uint32_t kChunk = sizeof indexScratch_ / sizeof indexScratch_[0];
+    for (uint32_t start = 0; start < indexCount; start += kChunk) {
+        const uint32_t n = std::min(kChunk, indexCount - start);
+        for (uint32_t i = 0; i + 2 < n; i += 3) {
+            indexScratch_[i] = indices[start + i];
+            indexScratch_[i + 1] = indices[start + i + 2];
+            indexScratch_[i + 2] = indices[start + i + 1];
+        }
+        raster::DrawTriangles(target, state, vertices, static_cast<int>(vertexCount), indexScratch_,
+                              static_cast<int>(n), clip);
+    }
+}
+
+// One triangle that crosses a clip plane: clipped as a polygon against each plane it crosses,
+// in homogeneous space, then fanned into triangles. The winding is kept, so culling still holds.
+void RenderDevice::DrawClippedTriangle(const raster::Target& target, const raster::State& state,
+                                       const raster::Vertex* vertices, const ClipPosition* clip, const uint16_t* tri) {
+    constexpr int kMaxPolygon = 3 + 6;
+    ClipVertex buffers[2][kMaxPolygon];
+    int count = 3;
+    uint8_t crossed = 0;
+    for (int i = 0; i < 3; ++i) {
+        buffers[0][i] = MakeClipVertex(clip[tri[i]], vertices[tri[i]]);
+        crossed |= Outcode(clip[tri[i]]);
+    }
+    int current = 0;
+    for (int plane = 0; plane < 6 && count >= 3; ++plane) {
+        if (!(crossed & (1 << plane))) continue;
+        const ClipVertex* in = buffers[current];
+        ClipVertex* out = buffers[current ^ 1];
+        int outCount = 0;
+        for (int i = 0; i < count; ++i) {
+            const ClipVertex& a = in[i];
+            const ClipVertex& b = in[(i + 1) % count];
+            const float da = PlaneDistance(a.position, plane);
+            const float db = PlaneDistance(b.position, plane);
+            if (da >= 0.0f) out[outCount++] = a;
+            if ((da >= 0.0f) != (db >= 0.0f) && outCount < kMaxPolygon) {
+                out[outCount++] = Lerp(a, b, da / (da - db));
+            }
+        }
+        count = std::min(outCount, kMaxPolygon);
+        current ^= 1;
+    }
+    if (count < 3) return;
+    raster::Vertex polygon[kMaxPolygon];
+    uint16_t fan[3 * (kMaxPolygon - 2)];
+    for (int i = 0; i < count; ++i) {
+        const ClipVertex& c = buffers[current][i];
+        ScreenFromClip(c.position, polygon[i]);
+        polygon[i].diffuse = PackArgb(c.colour);
+        polygon[i].specular = 0;
+        polygon[i].u = c.u;
+        polygon[i].v = c.v;
+    }
+    int fanCount = 0;
+    for (int i = 1; i + 1 < count; ++i) {
+        fan[fanCount++] = 0;
+        fan[fanCount++] = static_cast<uint16_t>(i);
+        fan[fanCount++] = static_cast<uint16_t>(i + 1);
+    }
+    DrawRun(target, state, polygon, static_cast<uint32_t>(count), fan, static_cast<uint32_t>(fanCount));
+}
+
+// Triangles are handed to the rasterizer in runs as given; a triangle that needs clipping (or
+// is refused) ends the run and is drawn on its own, so the drawing order is kept exactly.
+void RenderDevice::DrawScreenTriangles(const raster::Target& target, const raster::State& state,
+                                       const raster::Vertex* vertices, const ClipPosition* clip, uint32_t vertexCount,
+                                       const uint16_t* indices, uint32_t indexCount) {
+    uint8_t* bad = outcodeScratch_.get();
+    if (!clip) {
+        for (uint32_t i = 0; i < vertexCount; ++i) bad[i] = ScreenVertexUsable(vertices[i]) ? 0 : 1;
+    }
+    uint32_t runStart = 0;
+    for (uint32_t t = 0; t + 2 < indexCount; t += 3) {
+        const uint16_t* tri = indices + t;
+        if (tri[0] >= vertexCount || tri[1] >= vertexCount || tri[2] >= vertexCount) {
+            DrawRun(target, state, vertices, vertexCount, indices + runStart, t - runStart);
+            runStart = t + 3;
+            continue;
+        }
+        if (!clip) {
+            if (bad[tri[0]] | bad[tri[1]] | bad[tri[2]]) {
+                DrawRun(target, state, vertices, vertexCount, indices + runStart, t - runStart);
+                runStart = t + 3;
+            }
+            continue;
+        }
+        const uint8_t c0 = Outcode(clip[tri[0]]), c1 = Outcode(clip[tri[1]]), c2 = Outcode(clip[tri[2]]);
+        if ((c0 | c1 | c2) == 0) continue;
+        DrawRun(target, state, vertices, vertexCount, indices + runStart, t - runStart);
+        runStart = t + 3;
+        if (c0 & c1 & c2) continue;  // wholly outside one plane
+        DrawClippedTriangle(target, state, vertices, clip, tri);
+    }
+    const uint32_t end = indexCount - indexCount % 3;
+    if (end > runStart) DrawRun(target, state, vertices, vertexCount, indices + runStart, end - runStart);
+}
+
+GraphicsResult RenderDevice::DrawIndexedPrimitive(PrimitiveType type, uint32_t fvf, const void* vertices,
+                                                  uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount,
+                                                  uint32_t) {
+    if (!inScene_) return kSceneNotInScene;
+    if (type != PrimitiveType::TriangleList) return kInvalidPrimitiveType;
+    if (fvf != kFvfScreenVertex && fvf != kFvfModelVertex) return kInvalidVertexFormat;
+    if (!vertices || !indices || indexCount % 3 != 0 || vertexCount > kMaxVertices) return kInvalidParams;
+    if (vertexCount == 0 || indexCount == 0) return kGraphicsOk;
+    raster::Target target;
+    if (!BuildTarget(target)) return kSurfaceBusy;
+    raster::State state;
+    raster::Texture texture;
+    if (!BuildRasterState(state, texture)) return kSurfaceBusy;
+    if (fvf == kFvfScreenVertex) {
+        DrawScreenTriangles(target, state, static_cast<const raster::Vertex*>(vertices), nullptr, vertexCount, indices,
+                            indexCount);
+        return kGraphicsOk;
+    }
+    ProcessModelVertices(static_cast<const ModelVertex*>(vertices), vertexCount, true, screenScratch_.get(),
+                         clipScratch_.get(), false);
+    DrawScreenTriangles(target, state, screenScratch_.get(), clipScratch_.get(), vertexCount, indices, indexCount);
+    return kGraphicsOk;
+}
+
+GraphicsResult RenderDevice::DrawIndexedPrimitiveVB(PrimitiveType type, VertexBuffer* buffer, uint32_t startVertex,
+                                                    uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount,
+                                                    uint32_t) {
+    if (!inScene_) return kSceneNotInScene;
+    if (type != PrimitiveType::TriangleList) return kInvalidPrimitiveType;
+    if (!buffer || !indices || indexCount % 3 != 0) return kInvalidParams;
+    if (buffer->IsLocked()) return kVertexBufferLocked;
+    if (static_cast<uint64_t>(startVertex) + vertexCount > buffer->VertexCount()) return kInvalidParams;
+    if (vertexCount == 0 || indexCount == 0) return kGraphicsOk;
+    raster::Target target;
+    if (!BuildTarget(target)) return kSurfaceBusy;
+    raster::State state;
+    raster::Texture texture;
+    if (!BuildRasterState(state, texture)) return kSurfaceBusy;
+    const raster::Vertex* stored = static_cast<const raster::Vertex*>(buffer->Vertices()) + startVertex;
+    if (buffer->Format() == kFvfScreenVertex) {
+        const ClipPosition* clip = buffer->ClipPositions();
+        DrawScreenTriangles(target, state, stored, clip ? clip + startVertex : nullptr, vertexCount, indices,
+                            indexCount);
+        return kGraphicsOk;
+    }
+    ProcessModelVertices(reinterpret_cast<const ModelVertex*>(stored), vertexCount, true, screenScratch_.get(),
+                         clipScratch_.get(), false);
+    DrawScreenTriangles(target, state, screenScratch_.get(), clipScratch_.get(), vertexCount, indices, indexCount);
+    return kGraphicsOk;
+}

@@ -1,0 +1,132 @@
+// The SDL presentation back end: the back buffer is shown in the game window. Window mode fills
+// the client area; full screen makes the window cover the desktop as it is (no mode change) and
+// scales the picture to fill it with its 4:3 shape kept and black bars. The renderer works at the
+// window's drawable size, so on a HiDPI screen the picture is sharp and fills the client area.
+#include "platform/graphics/display_back_end.h"
+
+#include <SDL.h>
+
+#include "platform/window/sdl/sdl_window_access.h"
+
+namespace {
+
+struct SdlPresenter {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    int textureWidth = 0, textureHeight = 0;
+    raster::PixelFormat textureFormat = raster::PixelFormat::Rgb565;
+    bool fullScreen = false;
+    uint32_t modeWidth = 0, modeHeight = 0;
+};
+
+SdlPresenter presenter;
+
+void DropTexture() {
+    if (presenter.texture) SDL_DestroyTexture(presenter.texture);
+    presenter.texture = nullptr;
+    presenter.textureWidth = presenter.textureHeight = 0;
+}
+
+void DropRenderer() {
+    DropTexture();
+    if (presenter.renderer) SDL_DestroyRenderer(presenter.renderer);
+    presenter.renderer = nullptr;
+    presenter.window = nullptr;
+}
+
+// The renderer of `window`, made on first use.
+bool EnsureRenderer(SDL_Window* window) {
+    if (presenter.renderer && presenter.window == window) return true;
+    DropRenderer();
+    if (!window) return false;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    presenter.renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (!presenter.renderer) presenter.renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!presenter.renderer) return false;
+    presenter.window = window;
+    return true;
+}
+
+}  // namespace
+
+bool BackEndCallFails(GraphicsCall) { return false; }
+raster::PixelFormat BackEndPixelFormat() { return raster::PixelFormat::Rgb565; }
+bool BackEndOffersPlainZBuffer() { return true; }
+
+void BackEndDesktopSize(uint32_t* width, uint32_t* height) {
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) {
+        *width = static_cast<uint32_t>(mode.w);
+        *height = static_cast<uint32_t>(mode.h);
+    } else {
+        *width = 640;
+        *height = 480;
+    }
+}
+
+GraphicsResult BackEndSetCooperativeLevel(WindowHandle window, bool fullScreen) {
+    SDL_Window* sdlWindow = SdlWindowOf(window);
+    if (window && !sdlWindow) return kInvalidParams;
+    presenter.fullScreen = fullScreen;
+    if (sdlWindow && fullScreen) SDL_SetWindowFullscreen(sdlWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    return kGraphicsOk;
+}
+
+void BackEndSetDisplayMode(uint32_t width, uint32_t height) {
+    presenter.modeWidth = width;
+    presenter.modeHeight = height;
+}
+
+void BackEndRestoreDisplayMode() {
+    presenter.modeWidth = presenter.modeHeight = 0;
+    if (presenter.window && presenter.fullScreen) SDL_SetWindowFullscreen(presenter.window, 0);
+}
+
+void BackEndPresent(WindowHandle window, const uint16_t* pixels, int width, int height, int pitch,
+                    raster::PixelFormat format, const PixelRect&) {
+    if (!pixels || width <= 0 || height <= 0) return;
+    if (!EnsureRenderer(SdlWindowOf(window))) return;
+    if (!presenter.texture || presenter.textureWidth != width || presenter.textureHeight != height ||
+        presenter.textureFormat != format) {
+        DropTexture();
+        const Uint32 sdlFormat =
+            format == raster::PixelFormat::Rgb565 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB555;
+        presenter.texture = SDL_CreateTexture(presenter.renderer, sdlFormat, SDL_TEXTUREACCESS_STREAMING, width, height);
+        if (!presenter.texture) return;
+        presenter.textureWidth = width;
+        presenter.textureHeight = height;
+        presenter.textureFormat = format;
+    }
+    SDL_UpdateTexture(presenter.texture, nullptr, pixels, pitch);
+
+    // The drawable size is in real pixels (larger than the window's size on a HiDPI screen).
+    int outputWidth = 0, outputHeight = 0;
+    if (SDL_GetRendererOutputSize(presenter.renderer, &outputWidth, &outputHeight) != 0 || outputWidth <= 0 ||
+        outputHeight <= 0) {
+        return;
+    }
+    SDL_Rect target{0, 0, outputWidth, outputHeight};
+    if (presenter.fullScreen) {
+        // Keep the picture's shape: as large as fits, centred, black bars on the other sides.
+        const int64_t byWidth = static_cast<int64_t>(outputWidth) * height;
+        const int64_t byHeight = static_cast<int64_t>(outputHeight) * width;
+        if (byWidth > byHeight) {
+            target.w = static_cast<int>(byHeight / height);
+            target.x = (outputWidth - target.w) / 2;
+        } else {
+            target.h = static_cast<int>(byWidth / width);
+            target.y = (outputHeight - target.h) / 2;
+        }
+    }
+    SDL_SetRenderDrawColor(presenter.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(presenter.renderer);
+    SDL_RenderCopy(presenter.renderer, presenter.texture, nullptr, &target);
+    SDL_RenderPresent(presenter.renderer);
+}
+
+void BackEndRelease() {
+    if (presenter.window && presenter.fullScreen) SDL_SetWindowFullscreen(presenter.window, 0);
+    DropRenderer();
+    presenter.fullScreen = false;
+}
