@@ -93,4 +93,27 @@ void Clear(const Target& target, const Rect& rect, bool clearColour, uint32_t co
 uint16_t PackColour(PixelFormat format, uint32_t argb);
 uint32_t UnpackColour(PixelFormat format, uint16_t pixel);
 
+// One recorded draw for DrawCommandsInRows: a triangle list (as DrawTriangles, `rect` its clip) or
+// a clear (as Clear). Everything it points at (vertices, indices, the state's texture) must stay
+// valid until it has been drawn.
+struct DrawCommand {
+    enum class Kind : uint8_t { Triangles, Clear };
+    Kind kind = Kind::Triangles;
+    State state;
+    const Vertex* vertices = nullptr;
+    int vertexCount = 0;
+    const uint16_t* indices = nullptr;
+    int indexCount = 0;
+    Rect rect = {0, 0, 0, 0};
+    bool clearColour = false;
+    uint32_t colour = 0;
+    bool clearDepth = false;
+    float depth = 1.0f;
+};
+
+// Runs `commands` in order, touching only rows y0 <= y < y1 of the target. Because of the fill rule,
+// drawing the same commands over adjacent row bands gives exactly the picture of one full draw, so
+// bands may be drawn on different threads at once.
+void DrawCommandsInRows(const Target& target, const DrawCommand* commands, int count, int y0, int y1);
+
 }  // namespace raster

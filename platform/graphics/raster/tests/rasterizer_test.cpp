@@ -1,0 +1,513 @@
+#include "platform/graphics/raster/rasterizer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "platform/graphics/raster/band_worker.h"
+#include "platform/graphics/raster/tests/raster_canvas.h"
+
+using namespace raster;
+
+namespace {
+
+constexpr uint16_t kWhite565 = 0xFFFF;
+
+// Adds one green level per cover, so a pixel's green value counts how often it was drawn.
+State CountingState() {
+    State s = PlainState();
+    s.blend = Blend::Add;
+    return s;
+}
+constexpr uint32_t kOneGreenLevel = 0x00000400;
+int Covers(const RasterCanvas& c, int x, int y) { return (c.At(x, y) >> 5) & 63; }
+
+struct Mesh {
+    std::vector<Vertex> vertices;
+    std::vector<uint16_t> indices;
+};
+
+// A grid of cells over (x0, y0)-(x1, y1) whose inner corners are moved by random sub-pixel amounts;
+// every cell is two triangles, wound either way at random.
+Mesh JitteredGrid(float x0, float y0, float x1, float y1, int cells, unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> jitter(-0.25f, 0.25f);
+    Mesh mesh;
+    const float cw = (x1 - x0) / cells, ch = (y1 - y0) / cells;
+    for (int j = 0; j <= cells; ++j) {
+        for (int i = 0; i <= cells; ++i) {
+            float x = x0 + i * cw, y = y0 + j * ch;
+            if (i > 0 && i < cells) x += jitter(random) * cw;
+            if (j > 0 && j < cells) y += jitter(random) * ch;
+            mesh.vertices.push_back(MakeVertex(x, y, kOneGreenLevel));
+        }
+    }
+    for (int j = 0; j < cells; ++j) {
+        for (int i = 0; i < cells; ++i) {
+            const uint16_t a = uint16_t(j * (cells + 1) + i), b = uint16_t(a + 1), c = uint16_t(a + cells + 1),
+                           d = uint16_t(c + 1);
+            const bool flip = random() & 1;
+            if (random() & 1) {  // either diagonal
+                mesh.indices.insert(mesh.indices.end(), {a, b, d, d, c, a});
+            } else {
+                mesh.indices.insert(mesh.indices.end(), {a, b, c, b, d, c});
+            }
+            if (flip) std::swap(mesh.indices[mesh.indices.size() - 1], mesh.indices[mesh.indices.size() - 2]);
+        }
+    }
+    return mesh;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Fill rule
+
+struct FillCase {
+    const char* name;
+    std::vector<Vertex> vertices;  // a triangle list
+    int expected;
+};
+
+TEST(RasterFillRule, CheckCasesCoverExactPixelCounts) {
+    const FillCase cases[] = {
+        {"upper right triangle", {MakeVertex(0, 0), MakeVertex(5, 0), MakeVertex(5, 5)}, 15},
+        {"lower left triangle", {MakeVertex(0, 5), MakeVertex(0, 0), MakeVertex(5, 5)}, 10},
+        {"rectangle 0,0-5,5",
+         {MakeVertex(0, 0), MakeVertex(5, 0), MakeVertex(5, 5), MakeVertex(5, 5), MakeVertex(0, 5), MakeVertex(0, 0)},
+         25},
+        {"tiny triangle between centres", {MakeVertex(0.1f, 0.1f), MakeVertex(0.9f, 0.1f), MakeVertex(0.5f, 0.9f)}, 0},
+        {"centre on flat top edge", {MakeVertex(1, 2), MakeVertex(4, 2), MakeVertex(2.5f, 2.5f)}, 3},
+        {"centre on flat bottom edge", {MakeVertex(2.5f, 1.5f), MakeVertex(4, 2), MakeVertex(1, 2)}, 0},
+    };
+    for (const FillCase& c : cases) {
+        RasterCanvas canvas(8, 8);
+        std::vector<uint16_t> indices;
+        for (size_t i = 0; i < c.vertices.size(); ++i) indices.push_back(uint16_t(i));
+        DrawTriangles(canvas.target, PlainState(), c.vertices.data(), int(c.vertices.size()), indices.data(),
+                      int(indices.size()), canvas.Full());
+        EXPECT_EQ(canvas.Count(kWhite565), c.expected) << c.name;
+    }
+}
+
+TEST(RasterFillRule, HalfPixelRectangleCoversTheSamePixelsAsWholePixelOne) {
+    RasterCanvas a(8, 8), b(8, 8);
+    Quad(0.5f, 0.5f, 2.5f, 4.5f).Draw(a.target, PlainState(), a.Full());
+    Quad(1, 1, 3, 5).Draw(b.target, PlainState(), b.Full());
+    EXPECT_EQ(a.pixels, b.pixels);
+    EXPECT_EQ(a.Count(kWhite565), 8);
+}
+
+TEST(RasterFillRule, SharedEdgesCoverEveryPixelOnce) {
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        RasterCanvas canvas(40, 40);
+        const Mesh mesh = JitteredGrid(2.5f, 3.25f, 29.75f, 30.5f, 6, seed);
+        DrawTriangles(canvas.target, CountingState(), mesh.vertices.data(), int(mesh.vertices.size()),
+                      mesh.indices.data(), int(mesh.indices.size()), canvas.Full());
+        for (int y = 0; y < 40; ++y) {
+            for (int x = 0; x < 40; ++x) {
+                const bool inside = x >= 3 && x <= 29 && y >= 4 && y <= 30;
+                ASSERT_EQ(Covers(canvas, x, y), inside ? 1 : 0) << "seed " << seed << " pixel " << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST(RasterFillRule, AdjacentClipRectanglesNeitherGapNorOverlap) {
+    const Mesh mesh = JitteredGrid(-3.3f, -2.7f, 35.6f, 36.2f, 5, 7);
+    RasterCanvas whole(32, 32), split(32, 32);
+    DrawTriangles(whole.target, CountingState(), mesh.vertices.data(), int(mesh.vertices.size()),
+                  mesh.indices.data(), int(mesh.indices.size()), whole.Full());
+    const Rect pieces[] = {{0, 0, 13, 7}, {13, 0, 32, 7}, {0, 7, 5, 32}, {5, 7, 32, 20}, {5, 20, 32, 32}};
+    for (const Rect& r : pieces) {
+        DrawTriangles(split.target, CountingState(), mesh.vertices.data(), int(mesh.vertices.size()),
+                      mesh.indices.data(), int(mesh.indices.size()), r);
+    }
+    EXPECT_EQ(whole.pixels, split.pixels);
+    EXPECT_EQ(whole.Count(PackColour(PixelFormat::Rgb565, kOneGreenLevel)), 32 * 32);
+}
+
+TEST(RasterFillRule, BandsOnTwoThreadsGiveTheSinglePicture) {
+    const Mesh mesh = JitteredGrid(-3.3f, -2.7f, 35.6f, 36.2f, 5, 9);
+    DrawCommand commands[2];
+    commands[0].kind = DrawCommand::Kind::Clear;
+    commands[0].rect = {0, 0, 32, 33};
+    commands[0].clearColour = true;
+    commands[0].colour = 0x00102030;
+    commands[1].state = CountingState();
+    commands[1].vertices = mesh.vertices.data();
+    commands[1].vertexCount = int(mesh.vertices.size());
+    commands[1].indices = mesh.indices.data();
+    commands[1].indexCount = int(mesh.indices.size());
+    commands[1].rect = {0, 0, 32, 33};
+    RasterCanvas single(32, 33), banded(32, 33);
+    DrawCommandsInRows(single.target, commands, 2, 0, 33);
+    BandWorker worker;
+    ASSERT_TRUE(worker.Init());
+    worker.DrawInTwoBands(banded.target, commands, 2);
+    worker.DrawInTwoBands(banded.target, commands + 1, 1);
+    DrawCommandsInRows(single.target, commands + 1, 1, 0, 33);
+    worker.Release();
+    worker.Release();
+    EXPECT_EQ(single.pixels, banded.pixels);
+}
+
+// ---------------------------------------------------------------------------------------------
+// What draws nothing (and never crashes)
+
+TEST(RasterRejects, CullingDegeneratesBadIndicesAndEmptyBuffers) {
+    const Vertex cw[3] = {MakeVertex(1, 1), MakeVertex(7, 1), MakeVertex(1, 7)};
+    const Vertex ccw[3] = {MakeVertex(1, 1), MakeVertex(1, 7), MakeVertex(7, 1)};
+    const Vertex line[3] = {MakeVertex(1, 1), MakeVertex(4, 4), MakeVertex(7, 7)};
+    const uint16_t tri[3] = {0, 1, 2};
+    const uint16_t badThenGood[6] = {0, 1, 3, 0, 1, 2};
+    State culling = PlainState();
+    culling.cull = Cull::CounterClockwise;
+    struct Case {
+        const char* name;
+        const Vertex* vertices;
+        const uint16_t* indices;
+        int indexCount;
+        State state;
+        int expected;
+    };
+    const Case cases[] = {
+        {"clockwise, culling", cw, tri, 3, culling, 21},
+        {"counter-clockwise, culling", ccw, tri, 3, culling, 0},
+        {"counter-clockwise, no culling", ccw, tri, 3, PlainState(), 21},
+        {"degenerate", line, tri, 3, PlainState(), 0},
+        {"index past the vertices skips only its triangle", cw, badThenGood, 6, PlainState(), 21},
+        {"index count short of a triangle", cw, tri, 2, PlainState(), 0},
+    };
+    for (const Case& c : cases) {
+        RasterCanvas canvas(8, 8);
+        DrawTriangles(canvas.target, c.state, c.vertices, 3, c.indices, c.indexCount, canvas.Full());
+        EXPECT_EQ(canvas.Count(kWhite565), c.expected) << c.name;
+    }
+}
+
+TEST(RasterRejects, EmptyTexturesAndTargetsDrawNothing) {
+    RasterCanvas canvas(8, 8);
+    const Quad quad(0, 0, 8, 8);
+    TestTexture empty(1, 1, PixelFormat::Rgb565, {0xFFFFFFFF});
+    State textured = PlainState();
+    textured.colour = ColourSource::Modulate;
+    textured.texture = &empty.texture;
+    const Texture good = empty.texture;
+    for (auto shrink : {+[](Texture& t) { t.width = 0; }, +[](Texture& t) { t.height = 0; },
+                        +[](Texture& t) { t.texels = nullptr; }, +[](Texture& t) { t.pitch = 0; }}) {
+        empty.texture = good;
+        shrink(empty.texture);
+        quad.Draw(canvas.target, textured, canvas.Full());
+        EXPECT_EQ(canvas.Count(0), 64);
+    }
+    Target zero = canvas.target;
+    zero.width = 0;
+    quad.Draw(zero, PlainState(), canvas.Full());
+    zero = canvas.target;
+    zero.pitch = 2;
+    quad.Draw(zero, PlainState(), canvas.Full());
+    quad.Draw(canvas.target, PlainState(), Rect{4, 4, 4, 8});
+    quad.Draw(canvas.target, PlainState(), Rect{100, 0, 200, 8});
+    Clear(zero, canvas.Full(), true, 0xFFFFFFFF, true, 0.0f);
+    EXPECT_EQ(canvas.Count(0), 64);
+}
+
+TEST(RasterRejects, HugeAndNonFiniteCoordinatesAreClippedSafely) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        Vertex v[3];
+        int expected;
+    };
+    const Case cases[] = {
+        {"a million pixels out", {MakeVertex(-1e6f, -1e6f), MakeVertex(1e6f, -1e6f), MakeVertex(0, 1e6f)}, 64},
+        {"a billion pixels out", {MakeVertex(-1e9f, -1e9f), MakeVertex(3e9f, -1e9f), MakeVertex(-1e9f, 3e9f)}, 64},
+        {"far but beside the target", {MakeVertex(100, -1e8f), MakeVertex(200, -1e8f), MakeVertex(150, 1e8f)}, 0},
+        {"infinite corner", {MakeVertex(0, 0), MakeVertex(inf, 0), MakeVertex(0, 8)}, 0},
+        {"NaN corner", {MakeVertex(0, 0), MakeVertex(nan, 0), MakeVertex(0, 8)}, 0},
+    };
+    const uint16_t tri[3] = {0, 1, 2};
+    TestTexture texture(4, 4, PixelFormat::Rgb565, {0xFFFFFFFF});
+    for (const Case& c : cases) {
+        for (bool textured : {false, true}) {
+            RasterCanvas canvas(8, 8);
+            State state = PlainState();
+            if (textured) {
+                state.colour = ColourSource::Modulate;
+                state.texture = &texture.texture;
+                state.minFilter = state.magFilter = Filter::Bilinear;
+                state.depthTest = state.depthWrite = true;
+            }
+            DrawTriangles(canvas.target, state, c.v, 3, tri, 3, canvas.Full());
+            EXPECT_EQ(canvas.Count(kWhite565), c.expected) << c.name << (textured ? ", textured" : "");
+        }
+    }
+}
+
+TEST(RasterRejects, HugeTriangleMeetsItsNeighbourExactly) {
+    // Two triangles sharing the diagonal of a huge square: every pixel drawn once.
+    const Vertex v[4] = {MakeVertex(-3.5e6f, -3.25e6f, kOneGreenLevel), MakeVertex(3.75e6f, -3.5e6f, kOneGreenLevel),
+                         MakeVertex(3.5e6f, 3.5e6f, kOneGreenLevel), MakeVertex(-3.5e6f, 3.25e6f, kOneGreenLevel)};
+    const uint16_t indices[6] = {0, 1, 2, 2, 3, 0};
+    RasterCanvas canvas(16, 16);
+    DrawTriangles(canvas.target, CountingState(), v, 4, indices, 6, canvas.Full());
+    EXPECT_EQ(canvas.Count(PackColour(PixelFormat::Rgb565, kOneGreenLevel)), 256);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Depth
+
+TEST(RasterDepth, LessOrEqualTestAndWriteControl) {
+    struct Case {
+        const char* name;
+        bool test, write, buffer;
+        float z;
+        bool drawn;
+        uint16_t depthAfter;
+    };
+    const uint16_t half = 32768;  // 0.5 * 65535 rounded
+    const Case cases[] = {
+        {"nearer passes and writes", true, true, true, 0.25f, true, 16384},
+        {"equal passes", true, true, true, 0.5f, true, half},
+        {"farther fails", true, true, true, 0.75f, false, half},
+        {"no write keeps the buffer", true, false, true, 0.25f, true, half},
+        {"no test draws and writes", false, true, true, 0.75f, true, 49151},
+        {"neither", false, false, true, 0.75f, true, half},
+        {"no depth buffer", true, true, false, 0.75f, true, 0xFFFF},
+    };
+    for (const Case& c : cases) {
+        RasterCanvas canvas(8, 8, PixelFormat::Rgb565, c.buffer);
+        Clear(canvas.target, canvas.Full(), true, 0, true, 0.5f);
+        State s = PlainState();
+        s.depthTest = c.test;
+        s.depthWrite = c.write;
+        Quad(0, 0, 8, 8, 0xFFFFFFFF, 0, 0, 1, 1, c.z).Draw(canvas.target, s, canvas.Full());
+        EXPECT_EQ(canvas.Count(kWhite565), c.drawn ? 64 : 0) << c.name;
+        EXPECT_EQ(canvas.DepthAt(3, 3), c.buffer ? c.depthAfter : 0xFFFF) << c.name;
+    }
+}
+
+TEST(RasterDepth, InterpolatesLinearlyAcrossTheScreen) {
+    RasterCanvas canvas(64, 4);
+    State s = PlainState();
+    s.depthWrite = true;
+    Vertex v[4] = {MakeVertex(0, 0), MakeVertex(64, 0), MakeVertex(64, 4), MakeVertex(0, 4)};
+    v[0].z = v[3].z = 0.0f;
+    v[1].z = v[2].z = 1.0f;
+    const uint16_t indices[6] = {0, 1, 2, 2, 3, 0};
+    DrawTriangles(canvas.target, s, v, 4, indices, 6, canvas.Full());
+    for (int x = 0; x < 64; ++x) {
+        EXPECT_NEAR(canvas.DepthAt(x, 2), x / 64.0 * 65535.0, 1.0) << x;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Blending, colour sources, packing and dither
+
+TEST(RasterBlend, EachModeOverAKnownBackground) {
+    struct Case {
+        const char* name;
+        Blend blend;
+        AlphaSource alpha;
+        uint32_t background, source, expected;
+    };
+    const Case cases[] = {
+        {"opaque replaces", Blend::Opaque, AlphaSource::Diffuse, 0x00FF0000, 0x800000FF, 0x000000FF},
+        {"add sums", Blend::Add, AlphaSource::Diffuse, 0x00420000, 0x00008208, 0x00428208},
+        {"add saturates", Blend::Add, AlphaSource::Diffuse, 0x00C6C6C6, 0x00848484, 0x00FFFFFF},
+        {"alpha mix by half", Blend::AlphaMix, AlphaSource::Diffuse, 0x00FFFFFF, 0x80000000, 0x007B7D7B},
+        {"alpha mix, none", Blend::AlphaMix, AlphaSource::Diffuse, 0x00FFFFFF, 0x00000000, 0x00FFFFFF},
+        {"alpha one replaces", Blend::AlphaMix, AlphaSource::One, 0x00FFFFFF, 0x00000000, 0x00000000},
+    };
+    for (const Case& c : cases) {
+        RasterCanvas canvas(4, 4);
+        canvas.Fill(c.background);
+        State s = PlainState();
+        s.blend = c.blend;
+        s.alpha = c.alpha;
+        Quad(0, 0, 4, 4, c.source).Draw(canvas.target, s, canvas.Full());
+        EXPECT_EQ(canvas.Rgb(1, 2), c.expected) << c.name << std::hex << " got " << canvas.Rgb(1, 2);
+    }
+}
+
+TEST(RasterColour, SourcesModulateTextureAndDiffuse) {
+    TestTexture texture(2, 2, PixelFormat::Rgb565, {0xFF00FFFF});  // cyan texels
+    struct Case {
+        const char* name;
+        ColourSource source;
+        bool withTexture;
+        uint32_t diffuse, expected;
+    };
+    const Case cases[] = {
+        {"modulate", ColourSource::Modulate, true, 0xFFFF8200, 0x00008200},
+        {"texture alone", ColourSource::Texture, true, 0xFFFF8200, 0x0000FFFF},
+        {"diffuse alone", ColourSource::Diffuse, true, 0xFFFF8200, 0x00FF8200},
+        {"modulate without texture draws diffuse", ColourSource::Modulate, false, 0xFFFF8200, 0x00FF8200},
+    };
+    for (const Case& c : cases) {
+        RasterCanvas canvas(4, 4);
+        State s = PlainState();
+        s.colour = c.source;
+        s.texture = c.withTexture ? &texture.texture : nullptr;
+        Quad(0, 0, 4, 4, c.diffuse).Draw(canvas.target, s, canvas.Full());
+        EXPECT_EQ(canvas.Rgb(2, 1), c.expected) << c.name << std::hex << " got " << canvas.Rgb(2, 1);
+    }
+}
+
+TEST(RasterColour, PackAndUnpack) {
+    struct Case {
+        PixelFormat format;
+        uint32_t argb;
+        uint16_t packed;
+        uint32_t unpacked;
+    };
+    const Case cases[] = {
+        {PixelFormat::Rgb565, 0xFFFFFFFF, 0xFFFF, 0xFFFFFFFF}, {PixelFormat::Rgb555, 0xFFFFFFFF, 0x7FFF, 0xFFFFFFFF},
+        {PixelFormat::Rgb565, 0x00FF0000, 0xF800, 0xFFFF0000}, {PixelFormat::Rgb555, 0x0000FF00, 0x03E0, 0xFF00FF00},
+        {PixelFormat::Rgb565, 0x55555555, 0x52AA, 0xFF525552}, {PixelFormat::Rgb565, 0x00000000, 0x0000, 0xFF000000},
+        {PixelFormat::Rgb565, 0x00040200, 0x0000, 0xFF000000}, {PixelFormat::Rgb565, 0x00050300, 0x0820, 0xFF080400},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PackColour(c.format, c.argb), c.packed) << std::hex << c.argb;
+        EXPECT_EQ(UnpackColour(c.format, c.packed), c.unpacked) << std::hex << c.argb;
+    }
+    // Round trips are exact for every pixel value.
+    for (unsigned p = 0; p < 65536; ++p) {
+        ASSERT_EQ(PackColour(PixelFormat::Rgb565, UnpackColour(PixelFormat::Rgb565, uint16_t(p))), p);
+        ASSERT_EQ(PackColour(PixelFormat::Rgb555, UnpackColour(PixelFormat::Rgb555, uint16_t(p))), p & 0x7FFF);
+    }
+}
+
+TEST(RasterColour, DitherPatternAveragesToTheExactLevel) {
+    // Over each 4x4 tile the 16 reduced values average to c * 31 / 255 (to within the pattern's step);
+    // without dither every pixel holds the rounded level.
+    for (unsigned c = 0; c < 256; ++c) {
+        RasterCanvas canvas(4, 4);
+        State s = PlainState();
+        s.dither = true;
+        Quad(0, 0, 4, 4, (c << 16) | (c << 8)).Draw(canvas.target, s, canvas.Full());
+        int red = 0, green = 0;
+        for (uint16_t p : canvas.pixels) {
+            red += p >> 11;
+            green += (p >> 5) & 63;
+        }
+        EXPECT_NEAR(red, c * 31.0 * 16 / 255, 1.0) << c;
+        EXPECT_NEAR(green, c * 63.0 * 16 / 255, 1.0) << c;
+        s.dither = false;
+        Quad(0, 0, 4, 4, (c << 16) | (c << 8)).Draw(canvas.target, s, canvas.Full());
+        EXPECT_EQ(canvas.Count(PackColour(PixelFormat::Rgb565, (c << 16) | (c << 8))), 16) << c;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Texturing
+
+// Draws `texture` over a w x h canvas with the texture corners (u0, v0)-(u1, v1). With `centred` the
+// quad is moved up and left by half a pixel, so pixel x samples u0 + (u1 - u0) * (x + 0.5) / w.
+RasterCanvas DrawTextured(const Texture& texture, int w, int h, Filter filter, Address address, float u0, float v0,
+                          float u1, float v1, bool key = false, uint32_t background = 0, bool centred = false) {
+    RasterCanvas canvas(w, h);
+    canvas.Fill(background);
+    State s = PlainState();
+    s.colour = ColourSource::Texture;
+    s.texture = &texture;
+    s.minFilter = s.magFilter = filter;
+    s.address = address;
+    s.colourKey = key;
+    const float shift = centred ? 0.5f : 0.0f;
+    Quad(-shift, -shift, w - shift, h - shift, 0xFFFFFFFF, u0, v0, u1, v1).Draw(canvas.target, s, canvas.Full());
+    return canvas;
+}
+
+TEST(RasterTexture, PointSamplingTakesTheTexelUnderTheCentre) {
+    // A 3 x 2 texture with distinct texels; each case lists the texel index expected per column.
+    std::vector<uint32_t> colours = {0x00FF0000, 0x0000FF00, 0x000000FF, 0x00FFFF00, 0x00FF00FF, 0x00FFFFFF};
+    TestTexture texture(3, 2, PixelFormat::Rgb565, colours);
+    struct Case {
+        const char* name;
+        Address address;
+        float u0, u1;
+        int expected[6];
+    };
+    const Case cases[] = {
+        {"one to two", Address::Wrap, 0, 1, {0, 0, 1, 1, 2, 2}},
+        {"wrap repeats", Address::Wrap, 0, 2, {0, 1, 2, 0, 1, 2}},
+        {"wrap below zero", Address::Wrap, -1, 1, {0, 1, 2, 0, 1, 2}},
+        {"clamp holds the edges", Address::Clamp, -1, 2, {0, 0, 0, 2, 2, 2}},
+    };
+    for (const Case& c : cases) {
+        const RasterCanvas canvas =
+            DrawTextured(texture.texture, 6, 2, Filter::Point, c.address, c.u0, 0, c.u1, 1, false, 0, true);
+        for (int x = 0; x < 6; ++x) {
+            EXPECT_EQ(canvas.At(x, 0), texture.texels[c.expected[x]]) << c.name << " column " << x;
+            EXPECT_EQ(canvas.At(x, 1), texture.texels[3 + c.expected[x]]) << c.name << " column " << x;
+        }
+    }
+}
+
+TEST(RasterTexture, BilinearWeighsTheFourNearestTexels) {
+    // Black and white texels; 4 pixels per texel, wrap: the values ramp across texel centres.
+    TestTexture texture(2, 1, PixelFormat::Rgb565, {0x00000000, 0x00FFFFFF});
+    const RasterCanvas wrap = DrawTextured(texture.texture, 8, 1, Filter::Bilinear, Address::Wrap, 0, 0, 1, 1);
+    const RasterCanvas clamp = DrawTextured(texture.texture, 8, 1, Filter::Bilinear, Address::Clamp, 0, 0, 1, 1);
+    // Pixel x samples u = x / 8, i.e. texel position x / 4 - 0.5.
+    const double wrapExpected[8] = {0.5, 0.25, 0.0, 0.25, 0.5, 0.75, 1.0, 0.75};
+    const double clampExpected[8] = {0.0, 0.0, 0.0, 0.25, 0.5, 0.75, 1.0, 1.0};
+    for (int x = 0; x < 8; ++x) {
+        EXPECT_NEAR((wrap.Rgb(x, 0) & 0xFF) / 255.0, wrapExpected[x], 0.02) << x;
+        EXPECT_NEAR((clamp.Rgb(x, 0) & 0xFF) / 255.0, clampExpected[x], 0.02) << x;
+    }
+}
+
+TEST(RasterTexture, NoKeyedColourEverReachesTheScreen) {
+    // Red and cyan texels in a 5 x 3 pattern; cyan is the key.
+    std::vector<uint32_t> colours;
+    for (int i = 0; i < 15; ++i) colours.push_back(i % 2 ? 0x0000FFFF : 0x00FF0000);
+    TestTexture texture(5, 3, PixelFormat::Rgb565, colours);
+    texture.SetKey(PackColour(PixelFormat::Rgb565, 0x0000FFFF));
+    const uint32_t background = 0x00000080;
+    for (Filter filter : {Filter::Point, Filter::Bilinear}) {
+        for (Address address : {Address::Wrap, Address::Clamp}) {
+            const RasterCanvas canvas =
+                DrawTextured(texture.texture, 37, 23, filter, address, -0.3f, -0.2f, 1.7f, 1.4f, true, background);
+            int drawn = 0, dropped = 0;
+            for (int y = 0; y < 23; ++y) {
+                for (int x = 0; x < 37; ++x) {
+                    const uint32_t rgb = canvas.Rgb(x, y);
+                    if (rgb == 0x84) {
+                        ++dropped;  // the background (blue 0x80 reduced to 5 bits)
+                        continue;
+                    }
+                    ++drawn;
+                    ASSERT_EQ(rgb & 0x00FFFF, 0u) << "green or blue at " << x << "," << y << ": " << std::hex << rgb;
+                }
+            }
+            EXPECT_GT(drawn, 100);
+            EXPECT_GT(dropped, 100);
+        }
+    }
+}
+
+TEST(RasterTexture, PerspectiveDividesAcrossTheSpan) {
+    // Left texel black, right texel white; the quad's right side is four times farther away, so
+    // u reaches 0.5 at 80% of the width (an affine map would cross at 50%).
+    TestTexture texture(2, 1, PixelFormat::Rgb565, {0x00000000, 0x00FFFFFF});
+    RasterCanvas canvas(64, 2);
+    State s = PlainState();
+    s.colour = ColourSource::Texture;
+    s.texture = &texture.texture;
+    Vertex v[4] = {MakeVertex(0, 0, 0xFFFFFFFF, 0, 0), MakeVertex(64, 0, 0xFFFFFFFF, 1, 0),
+                   MakeVertex(64, 2, 0xFFFFFFFF, 1, 1), MakeVertex(0, 2, 0xFFFFFFFF, 0, 1)};
+    v[1].rhw = v[2].rhw = 0.25f;
+    const uint16_t indices[6] = {0, 1, 2, 2, 3, 0};
+    DrawTriangles(canvas.target, s, v, 4, indices, 6, canvas.Full());
+    int firstWhite = -1;
+    for (int x = 0; x < 64 && firstWhite < 0; ++x) {
+        if (canvas.At(x, 1) == kWhite565) firstWhite = x;
+    }
+    EXPECT_NEAR(firstWhite, 51.2, 1.0);
+}
+
+}  // namespace
