@@ -1,0 +1,321 @@
+#include "platform/window/headless/headless_events.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/window/native_window.h"
+#include "platform/window/virtual_key.h"
+#include "platform/window/window.h"
+#include "platform/window/window_back_end.h"
+
+namespace {
+enum class Kind : uint8_t { KeyDown, KeyUp, Char, MouseMove, Wheel, Button, Focus, Move, Close };
+
+struct ScriptEvent {
+    Kind kind = Kind::Char;
+    WindowHandle window = nullptr;
+    uint32_t code = 0;       // virtual key, character, button, activation state
+    uint32_t modifiers = 0;
+    uint8_t typed = 0;       // the printable character a key press types, 0 for none
+    int32_t x = 0, y = 0;
+};
+
+ScriptEvent gScript[kHeadlessScriptCapacity];
+int gScriptHead = 0;
+int gScriptCount = 0;
+bool gKeysHeld[256] = {};
+uint8_t gButtons[4] = {};
+int32_t gMotionX = 0, gMotionY = 0, gMotionZ = 0;
+int32_t gDesktopWidth = 1920, gDesktopHeight = 1080;
+bool gCursorVisible = true;
+int gMessageBoxCount = 0;
+char gBoxCaption[256] = {};
+char gBoxText[1024] = {};
+
+bool Push(const ScriptEvent& event) {
+    if (gScriptCount == kHeadlessScriptCapacity) return false;
+    gScript[(gScriptHead + gScriptCount) % kHeadlessScriptCapacity] = event;
+    ++gScriptCount;
+    return true;
+}
+
+// The US layout: what a key types with or without Shift (0: nothing printable).
+struct KeyCharacters { uint32_t key; char plain, shifted; };
+constexpr KeyCharacters kPunctuation[] = {
+    {kKeySpace, ' ', ' '},         {kKeySemicolon, ';', ':'},     {kKeyEquals, '=', '+'},
+    {kKeyComma, ',', '<'},         {kKeyMinus, '-', '_'},         {kKeyPeriod, '.', '>'},
+    {kKeySlash, '/', '?'},         {kKeyGrave, '`', '~'},         {kKeyLeftBracket, '[', '{'},
+    {kKeyBackslash, '\\', '|'},    {kKeyRightBracket, ']', '}'},  {kKeyApostrophe, '\'', '"'},
+    {kKeyMultiply, '*', '*'},      {kKeyAdd, '+', '+'},           {kKeySubtract, '-', '-'},
+    {kKeyDecimal, '.', '.'},       {kKeyDivide, '/', '/'},
+};
+constexpr char kShiftedDigits[] = ")!@#$%^&*(";
+
+uint8_t PrintableFor(uint32_t key, uint32_t modifiers) {
+    if (modifiers & (kModControl | kModAlt)) return 0;
+    const bool shift = (modifiers & kModShift) != 0;
+    if (key >= 'A' && key <= 'Z') return static_cast<uint8_t>(shift ? key : key - 'A' + 'a');
+    if (key >= '0' && key <= '9') return static_cast<uint8_t>(shift ? kShiftedDigits[key - '0'] : key);
+    if (key >= kKeyNumpad0 && key <= kKeyNumpad0 + 9) return static_cast<uint8_t>('0' + key - kKeyNumpad0);
+    for (const KeyCharacters& row : kPunctuation) {
+        if (row.key == key) return static_cast<uint8_t>(shift ? row.shifted : row.plain);
+    }
+    return 0;
+}
+
+// The key and modifiers that type a byte on a US keyboard; false when none does.
+bool KeyFor(uint8_t c, uint32_t* key, uint32_t* modifiers) {
+    *modifiers = 0;
+    if (c == '\r' || c == '\n') { *key = kKeyReturn; return true; }
+    if (c == '\b') { *key = kKeyBack; return true; }
+    if (c == '\t') { *key = kKeyTab; return true; }
+    if (c == 27) { *key = kKeyEscape; return true; }
+    if (c >= 'a' && c <= 'z') { *key = c - 'a' + 'A'; return true; }
+    if (c >= 'A' && c <= 'Z') { *key = c; *modifiers = kModShift; return true; }
+    if (c >= '0' && c <= '9') { *key = c; return true; }
+    for (int d = 0; d < 10; ++d) {
+        if (kShiftedDigits[d] == c) { *key = '0' + d; *modifiers = kModShift; return true; }
+    }
+    // Letters' and digits' keys come first; the punctuation rows before the keypad ones.
+    for (const KeyCharacters& row : kPunctuation) {
+        if (row.plain == c) { *key = row.key; return true; }
+        if (row.shifted == c) { *key = row.key; *modifiers = kModShift; return true; }
+    }
+    return false;
+}
+
+// The slot an event goes to: its own window when still live, else the active one, else the newest.
+int TargetSlot(WindowHandle window) {
+    if (window) return WindowSlotOf(window);
+    const int active = WindowSlotOf(GetActiveAppWindow());
+    if (active >= 0) return active;
+    for (int i = kMaxWindows - 1; i >= 0; --i) {
+        if (WindowInSlot(i).alive) return i;
+    }
+    return -1;
+}
+
+void DeliverOne(const ScriptEvent& event) {
+    switch (event.kind) {
+        case Kind::KeyDown: {
+            const bool repeat = gKeysHeld[event.code & 0xFF];
+            gKeysHeld[event.code & 0xFF] = true;
+            const int slot = TargetSlot(event.window);
+            if (slot < 0) return;
+            QueueKeyDown(slot, event.code, event.modifiers, repeat ? (1 | (1 << 30)) : 1);
+            if (event.typed) AttachTypedText(slot, &event.typed, 1);
+            return;
+        }
+        case Kind::KeyUp: {
+            gKeysHeld[event.code & 0xFF] = false;
+            const int slot = TargetSlot(event.window);
+            if (slot >= 0) QueueMessage(slot, kMsgKeyUp, event.code, static_cast<MessageLong>(0xC0000001u));
+            return;
+        }
+        case Kind::Char: {
+            const int slot = TargetSlot(event.window);
+            if (slot >= 0) QueueMessage(slot, kMsgChar, event.code, 1);
+            return;
+        }
+        case Kind::MouseMove:
+            gMotionX += event.x;
+            gMotionY += event.y;
+            return;
+        case Kind::Wheel:
+            gMotionZ += event.x;
+            return;
+        case Kind::Button:
+            gButtons[event.code] = event.x ? 0x80 : 0;
+            return;
+        case Kind::Focus: {
+            const int slot = TargetSlot(event.window);
+            if (slot < 0) return;
+            if (event.code == kActivateInactive) {
+                if (GetActiveAppWindow() == HandleOfSlot(slot)) SetActiveSlot(-1, kActivateInactive);
+            } else {
+                SetActiveSlot(slot, event.code);
+            }
+            return;
+        }
+        case Kind::Move: {
+            const int slot = TargetSlot(event.window);
+            if (slot < 0) return;
+            WindowRect& client = WindowInSlot(slot).client;
+            const int32_t width = client.Width(), height = client.Height();
+            client = WindowRect{event.x, event.y, event.x + width, event.y + height};
+            QueueMessage(slot, kMsgMove, 0, PackWords(event.x, event.y));
+            return;
+        }
+        case Kind::Close: {
+            const int slot = TargetSlot(event.window);
+            if (slot >= 0) QueueMessage(slot, kMsgClose, 0, 0);
+            return;
+        }
+    }
+}
+}  // namespace
+
+void HeadlessEvents::Reset() {
+    gScriptHead = 0;
+    gScriptCount = 0;
+    std::memset(gKeysHeld, 0, sizeof gKeysHeld);
+    std::memset(gButtons, 0, sizeof gButtons);
+    gMotionX = gMotionY = gMotionZ = 0;
+    gDesktopWidth = 1920;
+    gDesktopHeight = 1080;
+    gMessageBoxCount = 0;
+    gBoxCaption[0] = gBoxText[0] = '\0';
+}
+
+bool HeadlessEvents::PushKeyDown(uint32_t virtualKey, uint32_t modifiers) {
+    if (virtualKey == 0 || virtualKey > 255) return false;
+    ScriptEvent event;
+    event.kind = Kind::KeyDown;
+    event.code = virtualKey;
+    event.modifiers = modifiers;
+    event.typed = PrintableFor(virtualKey, modifiers);
+    return Push(event);
+}
+
+bool HeadlessEvents::PushKeyUp(uint32_t virtualKey) {
+    if (virtualKey == 0 || virtualKey > 255) return false;
+    ScriptEvent event;
+    event.kind = Kind::KeyUp;
+    event.code = virtualKey;
+    return Push(event);
+}
+
+bool HeadlessEvents::PushKey(uint32_t virtualKey, uint32_t modifiers) {
+    if (gScriptCount + 2 > kHeadlessScriptCapacity) return false;
+    return PushKeyDown(virtualKey, modifiers) && PushKeyUp(virtualKey);
+}
+
+bool HeadlessEvents::PushText(const char* text) {
+    if (!text) return false;
+    for (const char* p = text; *p; ++p) {
+        const uint8_t c = static_cast<uint8_t>(*p);
+        uint32_t key = 0, modifiers = 0;
+        const bool ok = KeyFor(c, &key, &modifiers) ? PushKey(key, modifiers) : PushChar(c);
+        if (!ok) return false;
+    }
+    return true;
+}
+
+bool HeadlessEvents::PushChar(uint8_t character) {
+    ScriptEvent event;
+    event.kind = Kind::Char;
+    event.code = character;
+    return Push(event);
+}
+
+bool HeadlessEvents::PushMouseMove(int32_t dx, int32_t dy) {
+    ScriptEvent event;
+    event.kind = Kind::MouseMove;
+    event.x = dx;
+    event.y = dy;
+    return Push(event);
+}
+
+bool HeadlessEvents::PushMouseWheel(int32_t dz) {
+    ScriptEvent event;
+    event.kind = Kind::Wheel;
+    event.x = dz;
+    return Push(event);
+}
+
+bool HeadlessEvents::PushMouseButton(int button, bool down) {
+    if (button < 0 || button > 3) return false;
+    ScriptEvent event;
+    event.kind = Kind::Button;
+    event.code = static_cast<uint32_t>(button);
+    event.x = down ? 1 : 0;
+    return Push(event);
+}
+
+bool HeadlessEvents::PushFocus(uint32_t state, WindowHandle window) {
+    if (state > kActivateClick) return false;
+    ScriptEvent event;
+    event.kind = Kind::Focus;
+    event.code = state;
+    event.window = window;
+    return Push(event);
+}
+
+bool HeadlessEvents::PushMove(int32_t x, int32_t y, WindowHandle window) {
+    ScriptEvent event;
+    event.kind = Kind::Move;
+    event.x = x;
+    event.y = y;
+    event.window = window;
+    return Push(event);
+}
+
+bool HeadlessEvents::PushClose(WindowHandle window) {
+    ScriptEvent event;
+    event.kind = Kind::Close;
+    event.window = window;
+    return Push(event);
+}
+
+int HeadlessEvents::Pending() { return gScriptCount; }
+
+void HeadlessEvents::Deliver() {
+    while (gScriptCount > 0) {
+        const ScriptEvent event = gScript[gScriptHead];
+        gScriptHead = (gScriptHead + 1) % kHeadlessScriptCapacity;
+        --gScriptCount;
+        DeliverOne(event);
+    }
+}
+
+void HeadlessEvents::SetDesktopSize(int32_t width, int32_t height) {
+    gDesktopWidth = width;
+    gDesktopHeight = height;
+}
+
+bool HeadlessEvents::CursorVisible() { return gCursorVisible; }
+int HeadlessEvents::MessageBoxCount() { return gMessageBoxCount; }
+const char* HeadlessEvents::LastMessageBoxCaption() { return gBoxCaption; }
+const char* HeadlessEvents::LastMessageBoxText() { return gBoxText; }
+
+void HeadlessEvents::TakeMouseMotion(int32_t* dx, int32_t* dy, int32_t* dz) {
+    if (dx) *dx = gMotionX;
+    if (dy) *dy = gMotionY;
+    if (dz) *dz = gMotionZ;
+    gMotionX = gMotionY = gMotionZ = 0;
+}
+
+void HeadlessEvents::MouseButtons(uint8_t buttons[4]) { std::memcpy(buttons, gButtons, sizeof gButtons); }
+
+bool HeadlessEvents::KeyHeld(uint32_t virtualKey) { return virtualKey < 256 && gKeysHeld[virtualKey]; }
+
+// --- The headless back end of the window system ---
+
+bool BackEndCreateWindow(int /*slot*/) { return true; }
+void BackEndDestroyWindow(int /*slot*/) {}
+void BackEndShowWindow(int /*slot*/, bool /*show*/) {}
+
+bool BackEndClientArea(int slot, WindowRect* client) {
+    *client = WindowInSlot(slot).client;
+    return true;
+}
+
+void BackEndPumpEvents() { HeadlessEvents::Deliver(); }
+bool BackEndWaitForEvents() { return gScriptCount > 0; }
+void BackEndIdle() {}
+
+bool BackEndDesktopSize(int32_t* width, int32_t* height) {
+    *width = gDesktopWidth;
+    *height = gDesktopHeight;
+    return gDesktopWidth > 0 && gDesktopHeight > 0;
+}
+
+void BackEndSetCursorVisible(bool visible) { gCursorVisible = visible; }
+
+void BackEndShowMessageBox(int /*ownerSlot*/, const char* text, const char* caption, uint32_t /*type*/) {
+    ++gMessageBoxCount;
+    std::snprintf(gBoxCaption, sizeof gBoxCaption, "%s", caption);
+    std::snprintf(gBoxText, sizeof gBoxText, "%s", text);
+}
+
+void BackEndRelease() { gCursorVisible = true; }

@@ -1,0 +1,64 @@
+#pragma once
+// The headless window system's script: a test (or a tool) pushes the events a player would cause,
+// in order; the next look into the message queue (PeekWindowMessage, GetWindowMessage, or
+// Deliver) turns every pushed event into its messages and device state at once, as a real window
+// system turns what arrived since the last look. Keys become kMsgKeyDown / kMsgKeyUp carrying the
+// characters a US keyboard types (TranslateWindowMessage then adds kMsgChar); focus changes become
+// kMsgActivate and move the active window; mouse movement, wheel and buttons feed the headless
+// input devices. Events naming no window go to the active window, else to the newest window.
+
+#include <cstdint>
+
+#include "platform/window/window_handle.h"
+
+// Events the script holds before they are delivered; a push to a full script fails.
+constexpr int kHeadlessScriptCapacity = 1024;
+
+struct HeadlessEvents {
+    // Empties the script, releases every held key and button, forgets pending mouse movement and
+    // message boxes, and puts the desktop back to 1920 x 1080. Windows are the window system's:
+    // ReleaseWindowSystem ends those.
+    static void Reset();
+
+    // A key pressed and released. Types what a US keyboard types with these modifiers (kModShift,
+    // kModControl, kModAlt): letters, digits, punctuation, and the control characters of
+    // ControlCharacterForKey (Escape 27, Control+S 19, ...).
+    static bool PushKey(uint32_t virtualKey, uint32_t modifiers = 0);
+    static bool PushKeyDown(uint32_t virtualKey, uint32_t modifiers = 0);
+    static bool PushKeyUp(uint32_t virtualKey);
+    // Each byte typed by the key press that types it on a US keyboard ("\r" or "\n" is Return, "\b"
+    // Backspace, "\t" Tab, "\x1b" Escape); a byte no key types comes as a lone kMsgChar.
+    static bool PushText(const char* text);
+    // A character with no key press, as an input method delivers it.
+    static bool PushChar(uint8_t character);
+
+    // Mouse movement in device counts (x right, y down), wheel in its units, buttons 0..3
+    // (left, right, middle, fourth).
+    static bool PushMouseMove(int32_t dx, int32_t dy);
+    static bool PushMouseWheel(int32_t dz);
+    static bool PushMouseButton(int button, bool down);
+
+    // The window gains (kActivateActive, kActivateClick) or loses (kActivateInactive) activation.
+    static bool PushFocus(uint32_t state, WindowHandle window = nullptr);
+    // The window is moved so that its client area's corner is at (x, y) on the desktop.
+    static bool PushMove(int32_t x, int32_t y, WindowHandle window = nullptr);
+    // The close box is pressed.
+    static bool PushClose(WindowHandle window = nullptr);
+
+    // Events pushed and not yet delivered.
+    static int Pending();
+    // Delivers every pushed event now.
+    static void Deliver();
+
+    static void SetDesktopSize(int32_t width, int32_t height);
+    static bool CursorVisible();
+    static int MessageBoxCount();
+    static const char* LastMessageBoxCaption();  // "" before any
+    static const char* LastMessageBoxText();
+
+    // For the headless input devices: the movement delivered since the last take, then zeroed.
+    static void TakeMouseMotion(int32_t* dx, int32_t* dy, int32_t* dz);
+    // The button bytes: 0x80 while down, else 0.
+    static void MouseButtons(uint8_t buttons[4]);
+    static bool KeyHeld(uint32_t virtualKey);
+};

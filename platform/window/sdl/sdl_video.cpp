@@ -1,0 +1,30 @@
+#include "platform/window/sdl/sdl_video.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+
+namespace {
+enum class VideoState { NotTried, Running, Unavailable };
+VideoState gState = VideoState::NotTried;
+}  // namespace
+
+bool SdlVideoReady() {
+    if (gState == VideoState::NotTried) {
+        // Closing the last window is the program's business (kMsgClose); SDL_QUIT then only
+        // stands for a signal such as Ctrl+C at the terminal.
+        SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+            gState = VideoState::Running;
+        } else {
+            gState = VideoState::Unavailable;
+            std::fprintf(stderr, "Quorvik: no video device, so no window can open (%s)\n", SDL_GetError());
+        }
+    }
+    return gState == VideoState::Running;
+}
+
+void SdlVideoRelease() {
+    if (gState == VideoState::Running) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    gState = VideoState::NotTried;
+}

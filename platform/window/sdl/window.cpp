@@ -1,0 +1,284 @@
+// The SDL2 back end of the window system: one SDL window per window, SDL events turned into the
+// window system's messages.
+
+#include <SDL.h>
+#include <time.h>
+
+#include <cstdio>
+
+#include "platform/window/native_window.h"
+#include "platform/window/sdl/sdl_video.h"
+#include "platform/window/sdl/sdl_window_access.h"
+#include "platform/window/virtual_key.h"
+#include "platform/window/window.h"
+#include "platform/window/window_back_end.h"
+
+namespace {
+SDL_Window* gSdlWindows[kMaxWindows] = {};
+
+// While the queue is empty the loop sleeps this long per look: short against a frame (33 ms at
+// 30 frames per second), so frames are granted at most this late, yet an idle menu uses a
+// small part of a core instead of all of it.
+constexpr long kIdleNanoseconds = 200000;
+
+int SlotOfSdlWindow(Uint32 windowId) {
+    SDL_Window* window = SDL_GetWindowFromID(windowId);
+    if (!window) return -1;
+    for (int i = 0; i < kMaxWindows; ++i) {
+        if (gSdlWindows[i] == window && WindowInSlot(i).alive) return i;
+    }
+    return -1;
+}
+
+// The slot keyboard events go to: their window, else the active one.
+int KeyboardSlot(Uint32 windowId) {
+    const int slot = SlotOfSdlWindow(windowId);
+    return slot >= 0 ? slot : WindowSlotOf(GetActiveAppWindow());
+}
+
+struct KeyRow { SDL_Keycode sdl; uint32_t key; };
+constexpr KeyRow kKeys[] = {
+    {SDLK_BACKSPACE, kKeyBack},     {SDLK_TAB, kKeyTab},           {SDLK_RETURN, kKeyReturn},
+    {SDLK_KP_ENTER, kKeyReturn},    {SDLK_LSHIFT, kKeyShift},      {SDLK_RSHIFT, kKeyShift},
+    {SDLK_LCTRL, kKeyControl},      {SDLK_RCTRL, kKeyControl},     {SDLK_LALT, kKeyAlt},
+    {SDLK_RALT, kKeyAlt},           {SDLK_PAUSE, kKeyPause},       {SDLK_CAPSLOCK, kKeyCapsLock},
+    {SDLK_ESCAPE, kKeyEscape},      {SDLK_SPACE, kKeySpace},       {SDLK_PAGEUP, kKeyPageUp},
+    {SDLK_PAGEDOWN, kKeyPageDown},  {SDLK_END, kKeyEnd},           {SDLK_HOME, kKeyHome},
+    {SDLK_LEFT, kKeyLeft},          {SDLK_UP, kKeyUp},             {SDLK_RIGHT, kKeyRight},
+    {SDLK_DOWN, kKeyDown},          {SDLK_PRINTSCREEN, kKeyPrintScreen}, {SDLK_INSERT, kKeyInsert},
+    {SDLK_DELETE, kKeyDelete},      {SDLK_KP_MULTIPLY, kKeyMultiply}, {SDLK_KP_PLUS, kKeyAdd},
+    {SDLK_KP_MINUS, kKeySubtract},  {SDLK_KP_PERIOD, kKeyDecimal}, {SDLK_KP_DIVIDE, kKeyDivide},
+    {SDLK_NUMLOCKCLEAR, kKeyNumLock}, {SDLK_SCROLLLOCK, kKeyScrollLock}, {SDLK_SEMICOLON, kKeySemicolon},
+    {SDLK_EQUALS, kKeyEquals},      {SDLK_COMMA, kKeyComma},       {SDLK_MINUS, kKeyMinus},
+    {SDLK_PERIOD, kKeyPeriod},      {SDLK_SLASH, kKeySlash},       {SDLK_BACKQUOTE, kKeyGrave},
+    {SDLK_LEFTBRACKET, kKeyLeftBracket}, {SDLK_BACKSLASH, kKeyBackslash},
+    {SDLK_RIGHTBRACKET, kKeyRightBracket}, {SDLK_QUOTE, kKeyApostrophe},
+    {SDLK_KP_0, kKeyNumpad0},       {SDLK_KP_1, kKeyNumpad0 + 1},  {SDLK_KP_2, kKeyNumpad0 + 2},
+    {SDLK_KP_3, kKeyNumpad0 + 3},   {SDLK_KP_4, kKeyNumpad0 + 4},  {SDLK_KP_5, kKeyNumpad0 + 5},
+    {SDLK_KP_6, kKeyNumpad0 + 6},   {SDLK_KP_7, kKeyNumpad0 + 7},  {SDLK_KP_8, kKeyNumpad0 + 8},
+    {SDLK_KP_9, kKeyNumpad0 + 9},
+};
+
+// The virtual key of an SDL key (layout-dependent, as the platform's are); 0 for keys the game
+// has no code for.
+uint32_t VirtualKeyOf(SDL_Keycode sym) {
+    if (sym >= SDLK_a && sym <= SDLK_z) return static_cast<uint32_t>('A' + (sym - SDLK_a));
+    if (sym >= SDLK_0 && sym <= SDLK_9) return static_cast<uint32_t>(sym);
+    if (sym >= SDLK_F1 && sym <= SDLK_F12) return kKeyF1 + static_cast<uint32_t>(sym - SDLK_F1);
+    for (const KeyRow& row : kKeys) {
+        if (row.sdl == sym) return row.key;
+    }
+    return 0;
+}
+
+uint32_t ModifiersOf(Uint16 mod) {
+    uint32_t modifiers = 0;
+    if (mod & KMOD_SHIFT) modifiers |= kModShift;
+    if (mod & KMOD_CTRL) modifiers |= kModControl;
+    if (mod & KMOD_ALT) modifiers |= kModAlt;
+    return modifiers;
+}
+
+// Key details in the platform's layout: repeat count 1, scan code in bits 16..23, bit 30 when the
+// key was already down, bits 30 and 31 on release.
+MessageLong KeyDetails(const SDL_KeyboardEvent& key) {
+    uint32_t details = 1u | ((static_cast<uint32_t>(key.keysym.scancode) & 0xFF) << 16);
+    if (key.repeat) details |= 1u << 30;
+    if (key.type == SDL_KEYUP) details |= (1u << 30) | (1u << 31);
+    return static_cast<MessageLong>(details);
+}
+
+// The characters (0..255) of UTF-8 text; code points beyond 255 have no single-byte character
+// and are dropped, as is anything malformed.
+int CharactersOf(const char* text, uint8_t* out, int capacity) {
+    int count = 0;
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    while (*p && count < capacity) {
+        uint32_t code = 0;
+        int extra = 0;
+        if (*p < 0x80) { code = *p; }
+        else if ((*p & 0xE0) == 0xC0) { code = *p & 0x1F; extra = 1; }
+        else if ((*p & 0xF0) == 0xE0) { code = *p & 0x0F; extra = 2; }
+        else if ((*p & 0xF8) == 0xF0) { code = *p & 0x07; extra = 3; }
+        else { ++p; continue; }
+        ++p;
+        bool ok = true;
+        for (int i = 0; i < extra; ++i) {
+            if ((*p & 0xC0) != 0x80) { ok = false; break; }
+            code = (code << 6) | (*p & 0x3F);
+            ++p;
+        }
+        if (ok && code >= 32 && code != 127 && code <= 255) out[count++] = static_cast<uint8_t>(code);
+    }
+    return count;
+}
+
+void HandleWindowEvent(const SDL_WindowEvent& event) {
+    const int slot = SlotOfSdlWindow(event.windowID);
+    if (slot < 0) return;
+    NativeWindow& window = WindowInSlot(slot);
+    switch (event.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED: {
+            const bool byClick = SDL_GetGlobalMouseState(nullptr, nullptr) != 0;
+            SetActiveSlot(slot, byClick ? kActivateClick : kActivateActive);
+            break;
+        }
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            if (GetActiveAppWindow() == HandleOfSlot(slot)) SetActiveSlot(-1, kActivateInactive);
+            break;
+        case SDL_WINDOWEVENT_MOVED: {
+            const int32_t width = window.client.Width(), height = window.client.Height();
+            window.client = WindowRect{event.data1, event.data2, event.data1 + width, event.data2 + height};
+            QueueMessage(slot, kMsgMove, 0, PackWords(event.data1, event.data2));
+            break;
+        }
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            window.client.right = window.client.left + event.data1;
+            window.client.bottom = window.client.top + event.data2;
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            QueueMessage(slot, kMsgClose, 0, 0);
+            break;
+        default:
+            break;
+    }
+}
+
+void HandleEvent(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_KEYDOWN: {
+            const uint32_t key = VirtualKeyOf(event.key.keysym.sym);
+            const int slot = KeyboardSlot(event.key.windowID);
+            if (key && slot >= 0) QueueKeyDown(slot, key, ModifiersOf(event.key.keysym.mod), KeyDetails(event.key));
+            break;
+        }
+        case SDL_KEYUP: {
+            const uint32_t key = VirtualKeyOf(event.key.keysym.sym);
+            const int slot = KeyboardSlot(event.key.windowID);
+            if (key && slot >= 0) QueueMessage(slot, kMsgKeyUp, key, KeyDetails(event.key));
+            break;
+        }
+        case SDL_TEXTINPUT: {
+            uint8_t characters[SDL_TEXTINPUTEVENT_TEXT_SIZE];
+            const int count = CharactersOf(event.text.text, characters, sizeof characters);
+            const int slot = KeyboardSlot(event.text.windowID);
+            if (count > 0 && slot >= 0) AttachTypedText(slot, characters, count);
+            break;
+        }
+        case SDL_WINDOWEVENT:
+            HandleWindowEvent(event.window);
+            break;
+        case SDL_QUIT:
+            // A signal (Ctrl+C at the terminal): every window is asked to close, once.
+            for (int i = 0; i < kMaxWindows; ++i) {
+                if (WindowInSlot(i).alive && !CloseWaiting(i)) QueueMessage(i, kMsgClose, 0, 0);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+bool AnyWindow() {
+    for (SDL_Window* window : gSdlWindows) {
+        if (window) return true;
+    }
+    return false;
+}
+}  // namespace
+
+SDL_Window* SdlWindowOf(WindowHandle window) {
+    const int slot = WindowSlotOf(window);
+    return slot >= 0 ? gSdlWindows[slot] : nullptr;
+}
+
+bool BackEndCreateWindow(int slot) {
+    if (!SdlVideoReady()) {
+        std::fprintf(stderr, "Window: cannot create the window: no video device\n");
+        return false;
+    }
+    NativeWindow& window = WindowInSlot(slot);
+    Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
+    if ((window.style & kWindowStyleCaption) != kWindowStyleCaption) flags |= SDL_WINDOW_BORDERLESS;
+    if (window.style & kWindowStyleThickFrame) flags |= SDL_WINDOW_RESIZABLE;
+    SDL_Window* sdl = SDL_CreateWindow(window.title, window.client.left, window.client.top,
+                                       window.client.Width(), window.client.Height(), flags);
+    if (!sdl) {
+        std::fprintf(stderr, "Window: cannot create the window (%s)\n", SDL_GetError());
+        return false;
+    }
+    gSdlWindows[slot] = sdl;
+    return true;
+}
+
+void BackEndDestroyWindow(int slot) {
+    if (gSdlWindows[slot]) SDL_DestroyWindow(gSdlWindows[slot]);
+    gSdlWindows[slot] = nullptr;
+}
+
+void BackEndShowWindow(int slot, bool show) {
+    if (!gSdlWindows[slot]) return;
+    if (show) {
+        SDL_ShowWindow(gSdlWindows[slot]);
+        SDL_RaiseWindow(gSdlWindows[slot]);
+    } else {
+        SDL_HideWindow(gSdlWindows[slot]);
+    }
+}
+
+bool BackEndClientArea(int slot, WindowRect* client) {
+    SDL_Window* window = gSdlWindows[slot];
+    if (!window) return false;
+    int x = 0, y = 0, width = 0, height = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    SDL_GetWindowSize(window, &width, &height);
+    *client = WindowRect{x, y, x + width, y + height};
+    return true;
+}
+
+void BackEndPumpEvents() {
+    if (!AnyWindow()) return;  // no events without a window; and no video start just to look
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) HandleEvent(event);
+}
+
+bool BackEndWaitForEvents() {
+    if (!AnyWindow()) return false;
+    SDL_WaitEventTimeout(nullptr, 100);
+    return true;
+}
+
+void BackEndIdle() {
+    if (!AnyWindow()) return;
+    timespec pause{0, kIdleNanoseconds};
+    nanosleep(&pause, nullptr);
+}
+
+bool BackEndDesktopSize(int32_t* width, int32_t* height) {
+    SDL_DisplayMode mode;
+    if (!SdlVideoReady() || SDL_GetDesktopDisplayMode(0, &mode) != 0) return false;
+    *width = mode.w;
+    *height = mode.h;
+    return true;
+}
+
+void BackEndSetCursorVisible(bool visible) {
+    if (SdlVideoReady()) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void BackEndShowMessageBox(int ownerSlot, const char* text, const char* caption, uint32_t type) {
+    Uint32 flags = SDL_MESSAGEBOX_INFORMATION;
+    if ((type & 0xF0) == kMessageBoxIconError) flags = SDL_MESSAGEBOX_ERROR;
+    if ((type & 0xF0) == kMessageBoxIconWarning) flags = SDL_MESSAGEBOX_WARNING;
+    SDL_Window* owner = ownerSlot >= 0 ? gSdlWindows[ownerSlot] : nullptr;
+    // Shown where a display exists; the text is on stderr already when it cannot be.
+    SDL_ShowSimpleMessageBox(flags, caption, text, owner);
+}
+
+void BackEndRelease() {
+    for (SDL_Window*& window : gSdlWindows) {
+        if (window) SDL_DestroyWindow(window);
+        window = nullptr;
+    }
+    SdlVideoRelease();
+}

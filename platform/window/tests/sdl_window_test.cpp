@@ -1,0 +1,196 @@
+// The SDL back end of the window system: without a video device it fails cleanly; with one (a
+// private X server started for the test, when Xvfb is installed) SDL events become the same
+// messages the headless twin gives.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/window/sdl/sdl_window_access.h"
+#include "platform/window/virtual_key.h"
+#include "platform/window/window.h"
+
+namespace {
+std::vector<WindowMessage> gSeen;
+
+MessageResult RecordingProcedure(WindowHandle window, uint32_t message, MessageWord wParam, MessageLong lParam) {
+    if (message != kMsgCreate) {
+        WindowMessage seen;
+        seen.message = message;
+        seen.wParam = wParam;
+        gSeen.push_back(seen);
+    }
+    return DefaultWindowProcedure(window, message, wParam, lParam);
+}
+
+void RegisterRecordingClass() {
+    WindowClass windowClass;
+    windowClass.procedure = RecordingProcedure;
+    windowClass.className = "Window Class";
+    ASSERT_NE(RegisterWindowClass(windowClass), 0);
+}
+
+void Drain() {
+    WindowMessage message;
+    while (PeekWindowMessage(&message, nullptr, 0, 0, kPeekRemove)) {
+        TranslateWindowMessage(&message);
+        DispatchWindowMessage(&message);
+    }
+}
+}  // namespace
+
+TEST(SdlWindowNoDisplay, WindowCreationFailsWithAClearMessage) {
+    ReleaseWindowSystem();
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    RegisterRecordingClass();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(CreateAppWindow(0, "Window Class", "Quorvik", 0x00CA0000, 0, 0, 646, 508, nullptr, nullptr, nullptr),
+              nullptr);
+    EXPECT_EQ(GetScreenMetric(kMetricScreenWidth), 0);
+    ShowMessageBox(nullptr, "CreateRender() Failed - Error Code: 1", "Error", kMessageBoxOk);
+    const std::string written = testing::internal::GetCapturedStderr();
+    EXPECT_NE(written.find("no video device"), std::string::npos) << written;
+    EXPECT_NE(written.find("Error: CreateRender() Failed - Error Code: 1\n"), std::string::npos) << written;
+    WindowMessage message;
+    EXPECT_FALSE(PeekWindowMessage(&message, nullptr, 0, 0, kPeekRemove));
+    EXPECT_EQ(SdlWindowOf(nullptr), nullptr);
+    ReleaseWindowSystem();
+}
+
+namespace {
+// A private X server for the tests that need a display; skipped where Xvfb is not installed.
+class SdlWindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (access("/usr/bin/Xvfb", X_OK) != 0) return;
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        server_ = fork();
+        if (server_ == 0) {
+            close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
+                  "tcp", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        // The server writes the number and then a line end: read both, or it fails writing to a
+        // closed pipe.
+        char number[16] = {};
+        size_t got = 0;
+        while (got < sizeof number - 1 && (got == 0 || number[got - 1] != '\n')) {
+            const ssize_t part = read(fds[0], number + got, sizeof number - 1 - got);
+            if (part <= 0) break;
+            got += static_cast<size_t>(part);
+        }
+        close(fds[0]);
+        if (got == 0 || number[got - 1] != '\n') return;
+        display_ = std::string(":") + std::to_string(std::atoi(number));
+    }
+    static void TearDownTestSuite() {
+        ReleaseWindowSystem();
+        if (server_ > 0) {
+            kill(server_, SIGTERM);
+            waitpid(server_, nullptr, 0);
+            server_ = -1;
+        }
+    }
+    void SetUp() override {
+        if (display_.empty()) GTEST_SKIP() << "no Xvfb to give the test a display";
+        ReleaseWindowSystem();
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        setenv("DISPLAY", display_.c_str(), 1);
+        gSeen.clear();
+        RegisterRecordingClass();
+    }
+    void TearDown() override { ReleaseWindowSystem(); }
+
+    static WindowHandle OpenCentred() {
+        WindowRect rect{0, 0, 640, 480};
+        AdjustWindowRectForStyle(&rect, 0x00CA0000, false, kWindowExStyleAppWindow);
+        const int32_t x = (GetScreenMetric(kMetricScreenWidth) - rect.Width()) / 2;
+        const int32_t y = (GetScreenMetric(kMetricScreenHeight) - rect.Height()) / 2;
+        WindowHandle window = CreateAppWindow(kWindowExStyleAppWindow, "Window Class", "Quorvik", 0x00CA0000, x, y,
+                                              rect.Width(), rect.Height(), nullptr, nullptr, nullptr);
+        EXPECT_NE(window, nullptr);
+        ShowAppWindow(window, kShowNormal);
+        return window;
+    }
+
+    static void PushKey(WindowHandle window, SDL_Keycode sym, Uint16 mod, const char* text) {
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.windowID = SDL_GetWindowID(SdlWindowOf(window));
+        event.key.state = SDL_PRESSED;
+        event.key.keysym.sym = sym;
+        event.key.keysym.mod = mod;
+        SDL_PushEvent(&event);
+        if (text) {
+            SDL_Event typed{};
+            typed.type = SDL_TEXTINPUT;
+            typed.text.windowID = event.key.windowID;
+            SDL_strlcpy(typed.text.text, text, sizeof typed.text.text);
+            SDL_PushEvent(&typed);
+        }
+    }
+
+    static inline pid_t server_ = -1;
+    static inline std::string display_;
+};
+}  // namespace
+
+TEST_F(SdlWindowTest, WindowHasTheRequestedClientArea) {
+    WindowHandle window = OpenCentred();
+    ASSERT_NE(SdlWindowOf(window), nullptr);
+    EXPECT_EQ(GetScreenMetric(kMetricScreenWidth), 1280);
+    WindowRect client;
+    ASSERT_TRUE(GetWindowClientRect(window, &client));
+    EXPECT_EQ(client.Width(), 640);
+    EXPECT_EQ(client.Height(), 480);
+    EXPECT_EQ(GetActiveAppWindow(), window);
+}
+
+TEST_F(SdlWindowTest, KeysAndTextBecomeKeyAndCharacterMessages) {
+    WindowHandle window = OpenCentred();
+    Drain();
+    gSeen.clear();
+    PushKey(window, SDLK_ESCAPE, KMOD_NONE, nullptr);
+    PushKey(window, SDLK_s, KMOD_LCTRL, nullptr);
+    PushKey(window, SDLK_a, KMOD_NONE, "a");
+    PushKey(window, SDLK_e, KMOD_NONE, "\xC3\xA9");  // é, one byte in the game's characters
+    PushKey(window, SDLK_PAUSE, KMOD_NONE, nullptr);
+    Drain();
+    std::vector<std::pair<uint32_t, MessageWord>> seen;
+    for (const WindowMessage& m : gSeen) seen.emplace_back(m.message, m.wParam);
+    const std::vector<std::pair<uint32_t, MessageWord>> expected = {
+        {kMsgKeyDown, 27}, {kMsgChar, 27}, {kMsgKeyDown, 'S'}, {kMsgChar, 19}, {kMsgKeyDown, 'A'},
+        {kMsgChar, 'a'},   {kMsgKeyDown, 'E'}, {kMsgChar, 0xE9}, {kMsgKeyDown, kKeyPause}};
+    EXPECT_EQ(seen, expected);
+}
+
+TEST_F(SdlWindowTest, CloseBoxAndSignalEachCloseOnce) {
+    WindowHandle window = OpenCentred();
+    Drain();
+    gSeen.clear();
+    SDL_Event close{};
+    close.type = SDL_WINDOWEVENT;
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    close.window.windowID = SDL_GetWindowID(SdlWindowOf(window));
+    SDL_PushEvent(&close);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);  // a close is waiting already: no second one
+    Drain();
+    std::vector<uint32_t> messages;
+    for (const WindowMessage& m : gSeen) messages.push_back(m.message);
+    EXPECT_EQ(messages, (std::vector<uint32_t>{kMsgClose, kMsgDestroy}));
+    EXPECT_FALSE(IsAppWindow(window));
+}
