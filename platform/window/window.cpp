@@ -85,7 +85,7 @@ WindowRect FrameOf(uint32_t style, bool hasMenu) {
 
 // Takes (or looks at) the first matching message; the quit request comes last.
 bool TakeMatching(WindowMessage* message, WindowHandle window, uint32_t first, uint32_t last, bool remove) {
-    BackEndPumpEvents();
+    WindowBackEndPumpEvents();
     for (int i = 0; i < gCount; ++i) {
         if (!Matches(QueueAt(i).message, window, first, last)) continue;
         *message = QueueAt(i).message;
@@ -122,7 +122,7 @@ int WindowSlotOf(WindowHandle window) {
 
 NativeWindow& WindowInSlot(int slot) { return gWindows[slot]; }
 
-bool QueueMessage(int slot, uint32_t message, MessageWord wParam, MessageLong lParam) {
+bool QueueWindowMessage(int slot, uint32_t message, MessageWord wParam, MessageLong lParam) {
     WindowMessage entry;
     entry.window = slot >= 0 ? HandleOfSlot(slot) : nullptr;
     entry.message = message;
@@ -131,7 +131,7 @@ bool QueueMessage(int slot, uint32_t message, MessageWord wParam, MessageLong lP
     return Append(entry, false);
 }
 
-bool QueueKeyDown(int slot, uint32_t virtualKey, uint32_t modifiers, MessageLong lParam) {
+bool QueueWindowKeyDown(int slot, uint32_t virtualKey, uint32_t modifiers, MessageLong lParam) {
     WindowMessage entry;
     entry.window = slot >= 0 ? HandleOfSlot(slot) : nullptr;
     entry.message = kMsgKeyDown;
@@ -157,24 +157,24 @@ void AttachTypedText(int slot, const uint8_t* characters, int count) {
             }
         }
     }
-    for (; used < count; ++used) QueueMessage(slot, kMsgChar, characters[used], 1);
+    for (; used < count; ++used) QueueWindowMessage(slot, kMsgChar, characters[used], 1);
 }
 
-void SetActiveSlot(int slot, uint32_t howActivated) {
+void SetActiveWindowSlot(int slot, uint32_t howActivated) {
     if (slot == gActiveSlot) return;
     const int previous = gActiveSlot;
     gActiveSlot = slot;
     if (previous >= 0 && gWindows[previous].alive) {
-        QueueMessage(previous, kMsgActivate, kActivateInactive,
+        QueueWindowMessage(previous, kMsgActivate, kActivateInactive,
                      reinterpret_cast<MessageLong>(slot >= 0 ? HandleOfSlot(slot) : nullptr));
     }
     if (slot >= 0) {
-        QueueMessage(slot, kMsgActivate, howActivated,
+        QueueWindowMessage(slot, kMsgActivate, howActivated,
                      reinterpret_cast<MessageLong>(previous >= 0 ? HandleOfSlot(previous) : nullptr));
     }
 }
 
-bool CloseWaiting(int slot) {
+bool WindowCloseWaiting(int slot) {
     const WindowHandle window = HandleOfSlot(slot);
     for (int i = 0; i < gCount; ++i) {
         if (QueueAt(i).message.window == window && QueueAt(i).message.message == kMsgClose) return true;
@@ -240,7 +240,7 @@ bool AdjustWindowRectForStyle(WindowRect* rect, uint32_t style, bool hasMenu, ui
 int32_t GetScreenMetric(int index) {
     int32_t width = 0, height = 0;
     if (index != kMetricScreenWidth && index != kMetricScreenHeight) return 0;
-    if (!BackEndDesktopSize(&width, &height)) return 0;
+    if (!WindowBackEndDesktopSize(&width, &height)) return 0;
     return index == kMetricScreenWidth ? width : height;
 }
 
@@ -293,11 +293,11 @@ WindowHandle CreateAppWindow(uint32_t exStyle, const char* className, const char
     window.client.right = window.client.left + (clientWidth > 0 ? clientWidth : 1);
     window.client.bottom = window.client.top + (clientHeight > 0 ? clientHeight : 1);
     std::snprintf(window.title, sizeof window.title, "%s", title ? title : "");
-    if (!BackEndCreateWindow(slot)) return nullptr;
+    if (!WindowBackEndCreateWindow(slot)) return nullptr;
     window.alive = true;
     const WindowHandle handle = HandleOfSlot(slot);
     if (window.procedure(handle, kMsgCreate, 0, reinterpret_cast<MessageLong>(createParam)) == -1) {
-        BackEndDestroyWindow(slot);
+        WindowBackEndDestroyWindow(slot);
         DropMessagesOf(handle);
         window.alive = false;
         return nullptr;
@@ -313,7 +313,7 @@ bool DestroyAppWindow(WindowHandle window) {
     record.destroying = true;
     record.procedure(window, kMsgDestroy, 0, 0);
     if (gActiveSlot == slot) gActiveSlot = -1;
-    BackEndDestroyWindow(slot);
+    WindowBackEndDestroyWindow(slot);
     DropMessagesOf(window);
     record.alive = false;
     record.destroying = false;
@@ -328,16 +328,16 @@ bool ShowAppWindow(WindowHandle window, int command) {
     const bool show = command != kShowHide;
     if (show != wasVisible) {
         record.visible = show;
-        BackEndShowWindow(slot, show);
+        WindowBackEndShowWindow(slot, show);
     }
-    if (!show && gActiveSlot == slot) SetActiveSlot(-1, kActivateInactive);
-    if (show && command != kShowNoActivate) SetActiveSlot(slot, kActivateActive);
+    if (!show && gActiveSlot == slot) SetActiveWindowSlot(-1, kActivateInactive);
+    if (show && command != kShowNoActivate) SetActiveWindowSlot(slot, kActivateActive);
     return wasVisible;
 }
 
 int ShowMouseCursor(bool show) {
     gCursorCounter += show ? 1 : -1;
-    BackEndSetCursorVisible(gCursorCounter >= 0);
+    WindowBackEndSetCursorVisible(gCursorCounter >= 0);
     return gCursorCounter;
 }
 
@@ -349,7 +349,7 @@ bool PeekWindowMessage(WindowMessage* message, WindowHandle window, uint32_t fir
                        uint32_t flags) {
     if (!message || (window && WindowSlotOf(window) < 0)) return false;
     if (TakeMatching(message, window, first, last, (flags & kPeekRemove) != 0)) return true;
-    BackEndIdle();
+    WindowBackEndIdle();
     return false;
 }
 
@@ -358,7 +358,7 @@ int GetWindowMessage(WindowMessage* message, WindowHandle window, uint32_t first
     for (;;) {
         if (window && WindowSlotOf(window) < 0) return -1;
         if (TakeMatching(message, window, first, last, true)) return message->message == kMsgQuit ? 0 : 1;
-        if (!BackEndWaitForEvents()) {
+        if (!WindowBackEndWaitForEvents()) {
             std::fprintf(stderr, "Window: waiting for a message that can never come\n");
             return -1;
         }
@@ -397,7 +397,7 @@ bool PostWindowMessage(WindowHandle window, uint32_t message, MessageWord wParam
         slot = WindowSlotOf(window);
         if (slot < 0) return false;
     }
-    return QueueMessage(slot, message, wParam, lParam);
+    return QueueWindowMessage(slot, message, wParam, lParam);
 }
 
 void PostQuit(int exitCode) {
@@ -414,7 +414,7 @@ MessageResult DefaultWindowProcedure(WindowHandle window, uint32_t message, Mess
 bool GetWindowClientRect(WindowHandle window, WindowRect* rect) {
     const int slot = WindowSlotOf(window);
     WindowRect client;
-    if (slot < 0 || !rect || !BackEndClientArea(slot, &client)) return false;
+    if (slot < 0 || !rect || !WindowBackEndClientArea(slot, &client)) return false;
     *rect = WindowRect{0, 0, client.Width(), client.Height()};
     return true;
 }
@@ -422,7 +422,7 @@ bool GetWindowClientRect(WindowHandle window, WindowRect* rect) {
 bool ClientPointToScreen(WindowHandle window, WindowPoint* point) {
     const int slot = WindowSlotOf(window);
     WindowRect client;
-    if (slot < 0 || !point || !BackEndClientArea(slot, &client)) return false;
+    if (slot < 0 || !point || !WindowBackEndClientArea(slot, &client)) return false;
     point->x += client.left;
     point->y += client.top;
     return true;
@@ -433,13 +433,13 @@ int ShowMessageBox(WindowHandle owner, const char* text, const char* caption, ui
     if (!caption) caption = "";
     std::fprintf(stderr, "%s: %s\n", caption, text);
     std::fflush(stderr);
-    BackEndShowMessageBox(WindowSlotOf(owner), text, caption, type);
+    WindowBackEndShowMessageBox(WindowSlotOf(owner), text, caption, type);
     return kMessageBoxResultOk;
 }
 
 void ReleaseWindowSystem() {
     for (int i = 0; i < kMaxWindows; ++i) {
-        if (gWindows[i].alive) BackEndDestroyWindow(i);
+        if (gWindows[i].alive) WindowBackEndDestroyWindow(i);
         gWindows[i] = NativeWindow{};
     }
     for (ClassSlot& slot : gClasses) slot = ClassSlot{};
@@ -450,7 +450,7 @@ void ReleaseWindowSystem() {
     gActiveSlot = -1;
     if (gCursorCounter != 0) {
         gCursorCounter = 0;
-        BackEndSetCursorVisible(true);
+        WindowBackEndSetCursorVisible(true);
     }
-    BackEndRelease();
+    WindowBackEndRelease();
 }

@@ -12,31 +12,31 @@
 
 // Makes the native window for a slot whose record is filled in (client area, style, title);
 // false, with the reason on stderr, when it cannot.
-bool BackEndCreateWindow(int slot);
-void BackEndDestroyWindow(int slot);
-void BackEndShowWindow(int slot, bool show);
+bool WindowBackEndCreateWindow(int slot);
+void WindowBackEndDestroyWindow(int slot);
+void WindowBackEndShowWindow(int slot, bool show);
 // The client area on the desktop, as the native window has it now.
-bool BackEndClientArea(int slot, WindowRect* client);
+bool WindowBackEndClientArea(int slot, WindowRect* client);
 // Turns the events that arrived since the last call into messages.
-void BackEndPumpEvents();
+void WindowBackEndPumpEvents();
 // Waits until an event may have arrived; false when none ever can (the caller then gives up).
-bool BackEndWaitForEvents();
+bool WindowBackEndWaitForEvents();
 // Called when a look into the queue found nothing.
-void BackEndIdle();
-bool BackEndDesktopSize(int32_t* width, int32_t* height);
-void BackEndSetCursorVisible(bool visible);
-void BackEndShowMessageBox(int ownerSlot, const char* text, const char* caption, uint32_t type);
-void BackEndRelease();
+void WindowBackEndIdle();
+bool WindowBackEndDesktopSize(int32_t* width, int32_t* height);
+void WindowBackEndSetCursorVisible(bool visible);
+void WindowBackEndShowMessageBox(int ownerSlot, const char* text, const char* caption, uint32_t type);
+void WindowBackEndRelease();
 
 // --- Defined by the common code, for the back ends ---
 
 // Appends a message for the window in `slot` (-1: a program message); false when the queue is full.
-bool QueueMessage(int slot, uint32_t message, MessageWord wParam, MessageLong lParam);
+bool QueueWindowMessage(int slot, uint32_t message, MessageWord wParam, MessageLong lParam);
 
 // Appends a key press: kMsgKeyDown with its control character (ControlCharacterForKey) to type.
 // A key press that types no control character and has neither Control nor Alt held may take
 // printable text that arrives right after it (AttachTypedText).
-bool QueueKeyDown(int slot, uint32_t virtualKey, uint32_t modifiers, MessageLong lParam);
+bool QueueWindowKeyDown(int slot, uint32_t virtualKey, uint32_t modifiers, MessageLong lParam);
 
 // Gives printable characters to the key press just queued, when it is still the newest message
 // waiting and may take them; otherwise (or for what does not fit) they are queued as kMsgChar.
@@ -44,7 +44,7 @@ void AttachTypedText(int slot, const uint8_t* characters, int count);
 
 // Makes `slot` the active window (-1: none), posting kMsgActivate to the window losing and the
 // window gaining activation. Nothing happens when it already is.
-void SetActiveSlot(int slot, uint32_t howActivated);
+void SetActiveWindowSlot(int slot, uint32_t howActivated);
 
 // Whether a kMsgClose for the slot is waiting already.
-bool CloseWaiting(int slot);
+bool WindowCloseWaiting(int slot);

@@ -102,19 +102,19 @@ void DeliverOne(const ScriptEvent& event) {
             gKeysHeld[event.code & 0xFF] = true;
             const int slot = TargetSlot(event.window);
             if (slot < 0) return;
-            QueueKeyDown(slot, event.code, event.modifiers, repeat ? (1 | (1 << 30)) : 1);
+            QueueWindowKeyDown(slot, event.code, event.modifiers, repeat ? (1 | (1 << 30)) : 1);
             if (event.typed) AttachTypedText(slot, &event.typed, 1);
             return;
         }
         case Kind::KeyUp: {
             gKeysHeld[event.code & 0xFF] = false;
             const int slot = TargetSlot(event.window);
-            if (slot >= 0) QueueMessage(slot, kMsgKeyUp, event.code, static_cast<MessageLong>(0xC0000001u));
+            if (slot >= 0) QueueWindowMessage(slot, kMsgKeyUp, event.code, static_cast<MessageLong>(0xC0000001u));
             return;
         }
         case Kind::Char: {
             const int slot = TargetSlot(event.window);
-            if (slot >= 0) QueueMessage(slot, kMsgChar, event.code, 1);
+            if (slot >= 0) QueueWindowMessage(slot, kMsgChar, event.code, 1);
             return;
         }
         case Kind::MouseMove:
@@ -131,9 +131,9 @@ void DeliverOne(const ScriptEvent& event) {
             const int slot = TargetSlot(event.window);
             if (slot < 0) return;
             if (event.code == kActivateInactive) {
-                if (GetActiveAppWindow() == HandleOfSlot(slot)) SetActiveSlot(-1, kActivateInactive);
+                if (GetActiveAppWindow() == HandleOfSlot(slot)) SetActiveWindowSlot(-1, kActivateInactive);
             } else {
-                SetActiveSlot(slot, event.code);
+                SetActiveWindowSlot(slot, event.code);
             }
             return;
         }
@@ -143,12 +143,12 @@ void DeliverOne(const ScriptEvent& event) {
             WindowRect& client = WindowInSlot(slot).client;
             const int32_t width = client.Width(), height = client.Height();
             client = WindowRect{event.x, event.y, event.x + width, event.y + height};
-            QueueMessage(slot, kMsgMove, 0, PackWords(event.x, event.y));
+            QueueWindowMessage(slot, kMsgMove, 0, PackWords(event.x, event.y));
             return;
         }
         case Kind::Close: {
             const int slot = TargetSlot(event.window);
-            if (slot >= 0) QueueMessage(slot, kMsgClose, 0, 0);
+            if (slot >= 0) QueueWindowMessage(slot, kMsgClose, 0, 0);
             return;
         }
     }
@@ -291,31 +291,31 @@ bool HeadlessEvents::KeyHeld(uint32_t virtualKey) { return virtualKey < 256 && g
 
 // --- The headless back end of the window system ---
 
-bool BackEndCreateWindow(int /*slot*/) { return true; }
-void BackEndDestroyWindow(int /*slot*/) {}
-void BackEndShowWindow(int /*slot*/, bool /*show*/) {}
+bool WindowBackEndCreateWindow(int /*slot*/) { return true; }
+void WindowBackEndDestroyWindow(int /*slot*/) {}
+void WindowBackEndShowWindow(int /*slot*/, bool /*show*/) {}
 
-bool BackEndClientArea(int slot, WindowRect* client) {
+bool WindowBackEndClientArea(int slot, WindowRect* client) {
     *client = WindowInSlot(slot).client;
     return true;
 }
 
-void BackEndPumpEvents() { HeadlessEvents::Deliver(); }
-bool BackEndWaitForEvents() { return gScriptCount > 0; }
-void BackEndIdle() {}
+void WindowBackEndPumpEvents() { HeadlessEvents::Deliver(); }
+bool WindowBackEndWaitForEvents() { return gScriptCount > 0; }
+void WindowBackEndIdle() {}
 
-bool BackEndDesktopSize(int32_t* width, int32_t* height) {
+bool WindowBackEndDesktopSize(int32_t* width, int32_t* height) {
     *width = gDesktopWidth;
     *height = gDesktopHeight;
     return gDesktopWidth > 0 && gDesktopHeight > 0;
 }
 
-void BackEndSetCursorVisible(bool visible) { gCursorVisible = visible; }
+void WindowBackEndSetCursorVisible(bool visible) { gCursorVisible = visible; }
 
-void BackEndShowMessageBox(int /*ownerSlot*/, const char* text, const char* caption, uint32_t /*type*/) {
+void WindowBackEndShowMessageBox(int /*ownerSlot*/, const char* text, const char* caption, uint32_t /*type*/) {
     ++gMessageBoxCount;
     std::snprintf(gBoxCaption, sizeof gBoxCaption, "%s", caption);
     std::snprintf(gBoxText, sizeof gBoxText, "%s", text);
 }
 
-void BackEndRelease() { gCursorVisible = true; }
+void WindowBackEndRelease() { gCursorVisible = true; }

@@ -120,16 +120,16 @@ void HandleWindowEvent(const SDL_WindowEvent& event) {
     switch (event.event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED: {
             const bool byClick = SDL_GetGlobalMouseState(nullptr, nullptr) != 0;
-            SetActiveSlot(slot, byClick ? kActivateClick : kActivateActive);
+            SetActiveWindowSlot(slot, byClick ? kActivateClick : kActivateActive);
             break;
         }
         case SDL_WINDOWEVENT_FOCUS_LOST:
-            if (GetActiveAppWindow() == HandleOfSlot(slot)) SetActiveSlot(-1, kActivateInactive);
+            if (GetActiveAppWindow() == HandleOfSlot(slot)) SetActiveWindowSlot(-1, kActivateInactive);
             break;
         case SDL_WINDOWEVENT_MOVED: {
             const int32_t width = window.client.Width(), height = window.client.Height();
             window.client = WindowRect{event.data1, event.data2, event.data1 + width, event.data2 + height};
-            QueueMessage(slot, kMsgMove, 0, PackWords(event.data1, event.data2));
+            QueueWindowMessage(slot, kMsgMove, 0, PackWords(event.data1, event.data2));
             break;
         }
         case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -137,7 +137,7 @@ void HandleWindowEvent(const SDL_WindowEvent& event) {
             window.client.bottom = window.client.top + event.data2;
             break;
         case SDL_WINDOWEVENT_CLOSE:
-            QueueMessage(slot, kMsgClose, 0, 0);
+            QueueWindowMessage(slot, kMsgClose, 0, 0);
             break;
         default:
             break;
@@ -149,13 +149,13 @@ void HandleEvent(const SDL_Event& event) {
         case SDL_KEYDOWN: {
             const uint32_t key = VirtualKeyOf(event.key.keysym.sym);
             const int slot = KeyboardSlot(event.key.windowID);
-            if (key && slot >= 0) QueueKeyDown(slot, key, ModifiersOf(event.key.keysym.mod), KeyDetails(event.key));
+            if (key && slot >= 0) QueueWindowKeyDown(slot, key, ModifiersOf(event.key.keysym.mod), KeyDetails(event.key));
             break;
         }
         case SDL_KEYUP: {
             const uint32_t key = VirtualKeyOf(event.key.keysym.sym);
             const int slot = KeyboardSlot(event.key.windowID);
-            if (key && slot >= 0) QueueMessage(slot, kMsgKeyUp, key, KeyDetails(event.key));
+            if (key && slot >= 0) QueueWindowMessage(slot, kMsgKeyUp, key, KeyDetails(event.key));
             break;
         }
         case SDL_TEXTINPUT: {
@@ -171,7 +171,7 @@ void HandleEvent(const SDL_Event& event) {
         case SDL_QUIT:
             // A signal (Ctrl+C at the terminal): every window is asked to close, once.
             for (int i = 0; i < kMaxWindows; ++i) {
-                if (WindowInSlot(i).alive && !CloseWaiting(i)) QueueMessage(i, kMsgClose, 0, 0);
+                if (WindowInSlot(i).alive && !WindowCloseWaiting(i)) QueueWindowMessage(i, kMsgClose, 0, 0);
             }
             break;
         default:
@@ -192,7 +192,7 @@ SDL_Window* SdlWindowOf(WindowHandle window) {
     return slot >= 0 ? gSdlWindows[slot] : nullptr;
 }
 
-bool BackEndCreateWindow(int slot) {
+bool WindowBackEndCreateWindow(int slot) {
     if (!SdlVideoReady()) {
         std::fprintf(stderr, "Window: cannot create the window: no video device\n");
         return false;
@@ -211,12 +211,12 @@ bool BackEndCreateWindow(int slot) {
     return true;
 }
 
-void BackEndDestroyWindow(int slot) {
+void WindowBackEndDestroyWindow(int slot) {
     if (gSdlWindows[slot]) SDL_DestroyWindow(gSdlWindows[slot]);
     gSdlWindows[slot] = nullptr;
 }
 
-void BackEndShowWindow(int slot, bool show) {
+void WindowBackEndShowWindow(int slot, bool show) {
     if (!gSdlWindows[slot]) return;
     if (show) {
         SDL_ShowWindow(gSdlWindows[slot]);
@@ -226,7 +226,7 @@ void BackEndShowWindow(int slot, bool show) {
     }
 }
 
-bool BackEndClientArea(int slot, WindowRect* client) {
+bool WindowBackEndClientArea(int slot, WindowRect* client) {
     SDL_Window* window = gSdlWindows[slot];
     if (!window) return false;
     int x = 0, y = 0, width = 0, height = 0;
@@ -236,25 +236,25 @@ bool BackEndClientArea(int slot, WindowRect* client) {
     return true;
 }
 
-void BackEndPumpEvents() {
+void WindowBackEndPumpEvents() {
     if (!AnyWindow()) return;  // no events without a window; and no video start just to look
     SDL_Event event;
     while (SDL_PollEvent(&event)) HandleEvent(event);
 }
 
-bool BackEndWaitForEvents() {
+bool WindowBackEndWaitForEvents() {
     if (!AnyWindow()) return false;
     SDL_WaitEventTimeout(nullptr, 100);
     return true;
 }
 
-void BackEndIdle() {
+void WindowBackEndIdle() {
     if (!AnyWindow()) return;
     timespec pause{0, kIdleNanoseconds};
     nanosleep(&pause, nullptr);
 }
 
-bool BackEndDesktopSize(int32_t* width, int32_t* height) {
+bool WindowBackEndDesktopSize(int32_t* width, int32_t* height) {
     SDL_DisplayMode mode;
     if (!SdlVideoReady() || SDL_GetDesktopDisplayMode(0, &mode) != 0) return false;
     *width = mode.w;
@@ -262,11 +262,11 @@ bool BackEndDesktopSize(int32_t* width, int32_t* height) {
     return true;
 }
 
-void BackEndSetCursorVisible(bool visible) {
+void WindowBackEndSetCursorVisible(bool visible) {
     if (SdlVideoReady()) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
 }
 
-void BackEndShowMessageBox(int ownerSlot, const char* text, const char* caption, uint32_t type) {
+void WindowBackEndShowMessageBox(int ownerSlot, const char* text, const char* caption, uint32_t type) {
     Uint32 flags = SDL_MESSAGEBOX_INFORMATION;
     if ((type & 0xF0) == kMessageBoxIconError) flags = SDL_MESSAGEBOX_ERROR;
     if ((type & 0xF0) == kMessageBoxIconWarning) flags = SDL_MESSAGEBOX_WARNING;
@@ -275,7 +275,7 @@ void BackEndShowMessageBox(int ownerSlot, const char* text, const char* caption,
     SDL_ShowSimpleMessageBox(flags, caption, text, owner);
 }
 
-void BackEndRelease() {
+void WindowBackEndRelease() {
     for (SDL_Window*& window : gSdlWindows) {
         if (window) SDL_DestroyWindow(window);
         window = nullptr;
