@@ -3,7 +3,9 @@
 // buffer converted to the output format, 44100 Hz 16-bit stereo, with saturation. The SDL back end
 // calls Mix from its audio callback, the headless one when a test asks for samples; the game
 // thread creates, plays and releases buffers meanwhile, so one mutex guards the pool.
-// Nothing is allocated while mixing; samples are allocated when a buffer is created.
+// Nothing is allocated while mixing; samples are allocated when a buffer is created. That memory
+// is the platform's, not the game's: like a system mixer's, it is not counted by the game's
+// allocation tracker.
 
 #include <array>
 #include <cstdint>
