@@ -4,15 +4,13 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "platform/window/sdl/sdl_window_access.h"
+#include "platform/window/tests/xvfb_server.h"
 #include "platform/window/virtual_key.h"
 #include "platform/window/window.h"
 
@@ -69,39 +67,10 @@ namespace {
 // A private X server for the tests that need a display; skipped where Xvfb is not installed.
 class SdlWindowTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        if (access("/usr/bin/Xvfb", X_OK) != 0) return;
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        server_ = fork();
-        if (server_ == 0) {
-            close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
-                  "tcp", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        // The server writes the number and then a line end: read both, or it fails writing to a
-        // closed pipe.
-        char number[16] = {};
-        size_t got = 0;
-        while (got < sizeof number - 1 && (got == 0 || number[got - 1] != '\n')) {
-            const ssize_t part = read(fds[0], number + got, sizeof number - 1 - got);
-            if (part <= 0) break;
-            got += static_cast<size_t>(part);
-        }
-        close(fds[0]);
-        if (got == 0 || number[got - 1] != '\n') return;
-        display_ = std::string(":") + std::to_string(std::atoi(number));
-    }
+    static void SetUpTestSuite() { display_ = server_.Start(); }
     static void TearDownTestSuite() {
         ReleaseWindowSystem();
-        if (server_ > 0) {
-            kill(server_, SIGTERM);
-            waitpid(server_, nullptr, 0);
-            server_ = -1;
-        }
+        server_.Stop();
     }
     void SetUp() override {
         if (display_.empty()) GTEST_SKIP() << "no Xvfb to give the test a display";
@@ -142,7 +111,7 @@ protected:
         }
     }
 
-    static inline pid_t server_ = -1;
+    static inline XvfbServer server_;
     static inline std::string display_;
 };
 }  // namespace
