@@ -57,23 +57,6 @@ void FillSurfaceFormat(const Surface& surface, PixelFormatDesc& desc) {
     FillColourFormat(surface.Format(), desc);
 }
 
-template <class T>
-void DisplayDevice::Link(T*& head, T* object) {
-    object->display_ = this;
-    object->previous_ = nullptr;
-    object->next_ = head;
-    if (head) head->previous_ = object;
-    head = object;
-}
-
-template <class T>
-void DisplayDevice::Unlink(T*& head, T* object) {
-    if (object->previous_) object->previous_->next_ = object->next_;
-    else if (head == object) head = object->next_;
-    if (object->next_) object->next_->previous_ = object->previous_;
-    object->next_ = object->previous_ = nullptr;
-}
-
 void DisplayDevice::Forget(Surface* surface) { Unlink(surfaces_, surface); }
 void DisplayDevice::Forget(Clipper* clipper) { Unlink(clippers_, clipper); }
 void DisplayDevice::Forget(RenderDevice* device) { Unlink(devices_, device); }

@@ -77,8 +77,22 @@ private:
     friend class Surface;
     friend class VertexBuffer;
 
-    template <class T> void Link(T*& head, T* object);
-    template <class T> void Unlink(T*& head, T* object);
+    // The lists of live objects, newest first.
+    template <class T>
+    void Link(T*& head, T* object) {
+        object->display_ = this;
+        object->previous_ = nullptr;
+        object->next_ = head;
+        if (head) head->previous_ = object;
+        head = object;
+    }
+    template <class T>
+    void Unlink(T*& head, T* object) {
+        if (object->previous_) object->previous_->next_ = object->next_;
+        else if (head == object) head = object->next_;
+        if (object->next_) object->next_->previous_ = object->previous_;
+        object->next_ = object->previous_ = nullptr;
+    }
     void Forget(Surface* surface);
     void Forget(Clipper* clipper);
     void Forget(RenderDevice* device);

@@ -24,6 +24,7 @@
 #include "platform/graphics/pixel_rect.h"
 #include "platform/graphics/raster/rasterizer.h"
 #include "platform/graphics/render_state.h"
+#include "platform/graphics/screen_vertex.h"
 #include "platform/graphics/texture_stage_state.h"
 #include "platform/graphics/vertex_buffer.h"
 #include "platform/graphics/viewport.h"

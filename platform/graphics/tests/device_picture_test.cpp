@@ -1,0 +1,495 @@
+// The pipeline's pictures: lighting values, and small golden pictures that pin each feature
+// (lighting, filtering and addressing, colour key, blending, depth, culling, near-plane clipping),
+// plus the fill rule and bad draws.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "platform/graphics/tests/test_display.h"
+#include "tests/support/golden_image.h"
+
+namespace {
+
+constexpr int kSize = 64;
+
+// The game's projection: vertical field of view 1 radian, x scale 0.75 of y, near plane at 1, no far plane.
+Matrix4 GameProjection() {
+    Matrix4 p;
+    const float cot = 1.0f / std::tan(0.5f);
+    p.m[0][0] = 0.75f * cot;
+    p.m[1][1] = cot;
+    p.m[2][2] = 1.0f;
+    p.m[2][3] = 1.0f;
+    p.m[3][2] = -1.0f;
+    return p;
+}
+
+class DevicePictureTest : public ::testing::Test {
+public:
+    void SetUp() override {
+        HeadlessResetDisplay();
+        ASSERT_TRUE(screen.Init(kSize, kSize));
+        device = screen.device;
+        Matrix4 projection = GameProjection();
+        device->SetTransform(TransformState::Projection, &projection);
+        device->Clear(0, nullptr, kClearTarget | kClearZBuffer, 0x202020, 1.0f, 0);
+        device->BeginScene();
+    }
+    void TearDown() override { screen.Release(); }
+
+    void DrawScreen(const ScreenVertex* vertices, int count, const uint16_t* indices, int indexCount) {
+        ASSERT_EQ(device->DrawIndexedPrimitive(PrimitiveType::TriangleList, kFvfScreenVertex, vertices,
+                                               static_cast<uint32_t>(count), indices, static_cast<uint32_t>(indexCount), 0),
+                  kGraphicsOk);
+    }
+    // A screen-space quad from (x0, y0) to (x1, y1) with texture coordinates u0..u1, v0..v1.
+    void DrawQuad(float x0, float y0, float x1, float y1, float z, uint32_t diffuse, float u0 = 0, float v0 = 0,
+                  float u1 = 1, float v1 = 1) {
+        const ScreenVertex quad[4] = {{x0, y0, z, 1, diffuse, 0, u0, v0}, {x1, y0, z, 1, diffuse, 0, u1, v0},
+                                      {x1, y1, z, 1, diffuse, 0, u1, v1}, {x0, y1, z, 1, diffuse, 0, u0, v1}};
+        const uint16_t indices[6] = {0, 1, 2, 2, 3, 0};
+        DrawScreen(quad, 4, indices, 6);
+    }
+    uint16_t Pixel(int x, int y) const { return screen.backBuffer->Pixels()[y * kSize + x]; }
+    uint32_t Rgb(int x, int y) const { return raster::UnpackColour(raster::PixelFormat::Rgb565, Pixel(x, y)) & 0xFFFFFF; }
+    int CountPixels(uint16_t value) const {
+        int n = 0;
+        for (int i = 0; i < kSize * kSize; ++i) n += screen.backBuffer->Pixels()[i] == value;
+        return n;
+    }
+    Surface* Checker(int size, uint16_t a, uint16_t b) {
+        uint16_t texels[16 * 16];
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) texels[y * size + x] = ((x + y) & 1) ? a : b;
+        return screen.MakeTexture(size, size, texels);
+    }
+
+    TestDisplay screen;
+    RenderDevice* device = nullptr;
+};
+
+// --- Lighting values ------------------------------------------------------------------------
+
+ModelVertex FacingVertex(float z) { return ModelVertex{0, 0, z, 0, 0, -1, 0.25f, 0.75f}; }
+
+LightRecord Directional(float intensity) {
+    LightRecord light;
+    light.type = LightDirectional;
+    light.diffuse = ColourValue{intensity, intensity, intensity, 0};
+    light.direction[1] = 0.0f;
+    light.direction[2] = 1.0f;  // shining away from the eye, onto the vertex's front
+    return light;
+}
+
+LightRecord Point(float intensity, float range, float linear) {
+    LightRecord light;
+    light.type = LightPoint;
+    light.diffuse = ColourValue{intensity, intensity, intensity, 0};
+    light.range = range;
+    light.attenuation1 = linear;
+    return light;  // at the eye (origin)
+}
+
+TEST_F(DevicePictureTest, VertexLightingFollowsTheFixedFunctionFormula) {
+    struct Case {
+        const char* name;
+        std::function<void(RenderDevice*)> set;
+        uint32_t expected;   // 0xAARRGGBB of the processed vertex
+    };
+    auto material = [](RenderDevice* d, float diffuse, float ambient, float emissive, float alpha) {
+        Material m;
+        m.diffuse = ColourValue{diffuse, diffuse, diffuse, alpha};
+        m.ambient = ColourValue{ambient, ambient, ambient, 0};
+        m.emissive = ColourValue{emissive, emissive, emissive, 0};
+        d->SetMaterial(&m);
+    };
+    auto light = [](RenderDevice* d, uint32_t index, const LightRecord& l) {
+        d->SetLight(index, &l);
+        d->LightEnable(index, true);
+    };
+    const Case cases[] = {
+        {"no light: black", [&](RenderDevice* d) { material(d, 1, 1, 0, 1); }, 0xFF000000},
+        {"emissive only", [&](RenderDevice* d) { material(d, 1, 1, 0.2f, 1); }, 0xFF333333},
+        {"ambient state x material ambient", [&](RenderDevice* d) {
+             material(d, 1, 1, 0, 1);
+             d->SetRenderState(RenderState::Ambient, 0x66666666);
+         }, 0xFF666666},
+        {"directional 1.5 x diffuse 0.4", [&](RenderDevice* d) {
+             material(d, 0.4f, 0, 0, 1);
+             light(d, 0, Directional(1.5f));
+         }, 0xFF999999},
+        {"directional saturates", [&](RenderDevice* d) {
+             material(d, 1, 0, 0, 1);
+             light(d, 0, Directional(1.5f));
+         }, 0xFFFFFFFF},
+        {"directional from behind", [&](RenderDevice* d) {
+             material(d, 1, 0, 0, 1);
+             LightRecord back = Directional(1);
+             back.direction[2] = -1;
+             light(d, 0, back);
+         }, 0xFF000000},
+        {"point: attenuation 1 / (0.1 d) at d 5", [&](RenderDevice* d) {
+             material(d, 0.4f, 0, 0, 1);
+             light(d, 1, Point(0.5f, 10, 0.1f));
+         }, 0xFF666666},
+        {"point beyond its range adds nothing", [&](RenderDevice* d) {
+             material(d, 1, 0, 0.2f, 1);
+             light(d, 1, Point(1, 4.9f, 0.1f));
+         }, 0xFF333333},
+        {"lights sum before the clamp", [&](RenderDevice* d) {
+             material(d, 0.4f, 0, 0, 1);
+             light(d, 0, Directional(0.5f));
+             light(d, 1, Point(0.5f, 10, 0.1f));
+         }, 0xFF999999},
+        {"a disabled light does not light", [&](RenderDevice* d) {
+             material(d, 1, 0, 0, 1);
+             light(d, 0, Directional(1));
+             d->LightEnable(0, false);
+         }, 0xFF000000},
+        {"alpha is the diffuse alpha", [&](RenderDevice* d) { material(d, 1, 1, 0, 0.5f); }, 0x80000000},
+        {"normals are not renormalised under scale", [&](RenderDevice* d) {
+             material(d, 0.8f, 0, 0, 1);
+             light(d, 0, Directional(1));
+             Matrix4 world;
+             SetIdentity(world);
+             ScaleUniform(world, 2.0f);   // vertex at z 2.5 lands at 5; its normal halves
+             d->SetTransform(TransformState::World, &world);
+         }, 0xFF666666},
+        {"lighting off: white", [&](RenderDevice* d) {
+             material(d, 0, 0, 0, 0);
+             d->SetRenderState(RenderState::Lighting, 0);
+         }, 0xFFFFFFFF},
+    };
+    VertexBufferDesc sourceDesc{sizeof(VertexBufferDesc), kVertexBufferSystemMemory, kFvfModelVertex, 1};
+    VertexBufferDesc screenDesc{sizeof(VertexBufferDesc), 0, kFvfScreenVertex, 1};
+    for (const Case& c : cases) {
+        screen.Release();
+        ASSERT_TRUE(screen.Init(kSize, kSize));
+        device = screen.device;
+        Matrix4 projection = GameProjection();
+        device->SetTransform(TransformState::Projection, &projection);
+        VertexBuffer *source = nullptr, *processed = nullptr;
+        ASSERT_EQ(screen.graphics->CreateVertexBuffer(&sourceDesc, &source, 0), kGraphicsOk);
+        ASSERT_EQ(screen.graphics->CreateVertexBuffer(&screenDesc, &processed, 0), kGraphicsOk);
+        void* data = nullptr;
+        source->Lock(kLockWait, &data, nullptr);
+        const bool scaled = std::string(c.name).find("scale") != std::string::npos;
+        *static_cast<ModelVertex*>(data) = FacingVertex(scaled ? 2.5f : 5.0f);
+        source->Unlock();
+        c.set(device);
+        ASSERT_EQ(processed->ProcessVertices(0x40D, 0, 1, source, 0, device, 0), kGraphicsOk);
+        processed->Lock(kLockWait, &data, nullptr);
+        const ScreenVertex out = *static_cast<ScreenVertex*>(data);
+        processed->Unlock();
+        EXPECT_EQ(out.diffuse, c.expected) << c.name;
+        EXPECT_FLOAT_EQ(out.x, 32.0f) << c.name;   // the centre of the viewport
+        EXPECT_FLOAT_EQ(out.y, 32.0f) << c.name;
+        EXPECT_FLOAT_EQ(out.z, 0.8f) << c.name;    // 1 - 1/w at distance 5
+        EXPECT_FLOAT_EQ(out.rhw, 0.2f) << c.name;
+        EXPECT_EQ(out.u, 0.25f);
+        source->Release();
+        processed->Release();
+    }
+}
+
+TEST_F(DevicePictureTest, ProjectingOnePointIntoAModelVertexBufferGivesItsScreenPosition) {
+    VertexBufferDesc desc{sizeof(VertexBufferDesc), kVertexBufferSystemMemory, kFvfModelVertex, 1};
+    VertexBuffer *destination = nullptr, *origin = nullptr;
+    ASSERT_EQ(screen.graphics->CreateVertexBuffer(&desc, &destination, 0), kGraphicsOk);
+    ASSERT_EQ(screen.graphics->CreateVertexBuffer(&desc, &origin, 0), kGraphicsOk);
+    Matrix4 world;
+    SetIdentity(world);
+    Translate(world, 0.0f, 0.0f, 5.0f);
+    device->SetTransform(TransformState::World, &world);
+    ASSERT_EQ(destination->ProcessVertices(kVertexOpTransform, 0, 1, origin, 0, device, 0), kGraphicsOk);
+    void* data = nullptr;
+    destination->Lock(kLockWait, &data, nullptr);
+    const ModelVertex v = *static_cast<ModelVertex*>(data);
+    destination->Unlock();
+    EXPECT_FLOAT_EQ(v.x, 32.0f);
+    EXPECT_FLOAT_EQ(v.y, 32.0f);
+    EXPECT_FLOAT_EQ(v.z, 0.8f);
+    destination->Release();
+    origin->Release();
+}
+
+// --- The fill rule ---------------------------------------------------------------------------
+
+TEST_F(DevicePictureTest, TheTopLeftFillRuleCoversSharedEdgesOnce) {
+    device->SetRenderState(RenderState::ZEnable, ZBufferOff);
+    device->SetRenderState(RenderState::CullMode, CullNone);
+    device->SetRenderState(RenderState::DitherEnable, 0);
+    device->SetTextureStageState(0, TextureStageState::ColourOp, OpSelectArg2);
+    struct Case {
+        const char* name;
+        ScreenVertex v[3];
+        int covered;
+    };
+    const uint32_t white = 0xFFFFFFFF;
+    const Case cases[] = {
+        {"upper right half", {{0, 0, 0, 1, white, 0, 0, 0}, {5, 0, 0, 1, white, 0, 0, 0}, {5, 5, 0, 1, white, 0, 0, 0}}, 15},
+        {"lower left half", {{0, 5, 0, 1, white, 0, 0, 0}, {0, 0, 0, 1, white, 0, 0, 0}, {5, 5, 0, 1, white, 0, 0, 0}}, 10},
+    };
+    const uint16_t one[3] = {0, 1, 2};
+    for (const Case& c : cases) {
+        device->Clear(0, nullptr, kClearTarget, 0, 1.0f, 0);
+        DrawScreen(c.v, 3, one, 3);
+        EXPECT_EQ(CountPixels(0xFFFF), c.covered) << c.name;
+    }
+    // Two additive halves of a rectangle meet without a doubled or missing pixel.
+    device->Clear(0, nullptr, kClearTarget, 0, 1.0f, 0);
+    device->SetRenderState(RenderState::AlphaBlendEnable, 1);
+    device->SetRenderState(RenderState::SourceBlend, BlendOne);
+    device->SetRenderState(RenderState::DestinationBlend, BlendOne);
+    DrawQuad(0, 0, 5, 5, 0, 0xFF404040);
+    EXPECT_EQ(CountPixels(raster::PackColour(raster::PixelFormat::Rgb565, 0x404040)), 25);
+    device->Clear(0, nullptr, kClearTarget, 0, 1.0f, 0);
+    DrawQuad(0.5f, 0.5f, 2.5f, 4.5f, 0, 0xFF404040);
+    const int half = CountPixels(raster::PackColour(raster::PixelFormat::Rgb565, 0x404040));
+    device->Clear(0, nullptr, kClearTarget, 0, 1.0f, 0);
+    DrawQuad(1, 1, 3, 5, 0, 0xFF404040);
+    EXPECT_EQ(CountPixels(raster::PackColour(raster::PixelFormat::Rgb565, 0x404040)), half);
+    EXPECT_EQ(half, 8);
+}
+
+// --- Bad draws -------------------------------------------------------------------------------
+
+TEST_F(DevicePictureTest, BadDrawsGiveAnErrorOrADefinedPicture) {
+    device->SetRenderState(RenderState::ZEnable, ZBufferOff);
+    const uint32_t white = 0xFFFFFFFF;
+    const ScreenVertex tri[3] = {{0, 0, 0, 1, white, 0, 0, 0}, {64, 0, 0, 1, white, 0, 0, 0}, {0, 64, 0, 1, white, 0, 0, 0}};
+    const uint16_t pastTheEnd[6] = {0, 1, 3, 0, 1, 70};
+    EXPECT_EQ(device->DrawIndexedPrimitive(PrimitiveType::TriangleList, kFvfScreenVertex, tri, 3, pastTheEnd, 6, 0), kGraphicsOk);
+    EXPECT_EQ(CountPixels(0xFFFF), 0);  // both triangles skipped
+    const uint16_t good[3] = {0, 1, 2};
+    EXPECT_EQ(device->DrawIndexedPrimitive(PrimitiveType::TriangleList, kFvfScreenVertex, tri, 3, good, 2, 0), kInvalidParams);
+    EXPECT_EQ(device->DrawIndexedPrimitive(PrimitiveType::TriangleList, 0x142, tri, 3, good, 3, 0), kInvalidVertexFormat);
+    EXPECT_EQ(device->DrawIndexedPrimitive(static_cast<PrimitiveType>(5), kFvfScreenVertex, tri, 3, good, 3, 0),
+              kInvalidPrimitiveType);
+
+    // Vertices far outside or not finite are refused triangle by triangle.
+    const ScreenVertex wild[3] = {{0, 0, 0, 1, white, 0, 0, 0}, {NAN, 0, 0, 1, white, 0, 0, 0}, {0, 1e30f, 0, 1, white, 0, 0, 0}};
+    EXPECT_EQ(device->DrawIndexedPrimitive(PrimitiveType::TriangleList, kFvfScreenVertex, wild, 3, good, 3, 0), kGraphicsOk);
+    EXPECT_EQ(CountPixels(0xFFFF), 0);
+
+    // No texture bound: MODULATE draws the diffuse colour.
+    device->SetTexture(0, nullptr);
+    DrawScreen(tri, 3, good, 3);
+    EXPECT_EQ(Pixel(2, 2), 0xFFFF);
+
+    // A locked texture or target refuses the draw.
+    uint16_t texels[4] = {0, 0, 0, 0};
+    Surface* texture = screen.MakeTexture(2, 2, texels);
+    device->SetTexture(0, texture);
+    SurfaceDesc desc;
+    desc.size = sizeof desc;
+    texture->Lock(nullptr, &desc, kLockWait);
+    EXPECT_EQ(device->DrawIndexedPrimitive(PrimitiveType::TriangleList, kFvfScreenVertex, tri, 3, good, 3, 0), kSurfaceBusy);
+    texture->Unlock(nullptr);
+    screen.backBuffer->Lock(nullptr, &desc, kLockWait);
+    EXPECT_EQ(device->DrawIndexedPrimitive(PrimitiveType::TriangleList, kFvfScreenVertex, tri, 3, good, 3, 0), kSurfaceBusy);
+    EXPECT_EQ(device->Clear(0, nullptr, kClearTarget, 0, 1.0f, 0), kSurfaceBusy);
+    screen.backBuffer->Unlock(nullptr);
+    device->SetTexture(0, nullptr);
+    texture->Release();
+
+    // A vertex-buffer draw past the buffer's end is refused.
+    VertexBufferDesc bufferDesc{sizeof(VertexBufferDesc), 0, kFvfScreenVertex, 3};
+    VertexBuffer* buffer = nullptr;
+    ASSERT_EQ(screen.graphics->CreateVertexBuffer(&bufferDesc, &buffer, 0), kGraphicsOk);
+    EXPECT_EQ(device->DrawIndexedPrimitiveVB(PrimitiveType::TriangleList, buffer, 1, 3, good, 3, 0), kInvalidParams);
+    EXPECT_EQ(device->DrawIndexedPrimitiveVB(PrimitiveType::TriangleList, buffer, 0, 3, good, 3, 0), kGraphicsOk);
+    buffer->Release();
+}
+
+// --- Golden pictures -------------------------------------------------------------------------
+
+// A flat square model facing the eye: four 0x112 vertices, two triangles, clockwise on screen.
+void DrawModelSquare(RenderDevice* device, float cx, float cy, float z, float half, float u0 = 0, float u1 = 1) {
+    const ModelVertex square[4] = {{cx - half, cy + half, z, 0, 0, -1, u0, 0}, {cx + half, cy + half, z, 0, 0, -1, u1, 0},
+                                   {cx + half, cy - half, z, 0, 0, -1, u1, 1}, {cx - half, cy - half, z, 0, 0, -1, u0, 1}};
+    const uint16_t indices[6] = {0, 1, 2, 2, 3, 0};
+    EXPECT_EQ(device->DrawIndexedPrimitive(PrimitiveType::TriangleList, kFvfModelVertex, square, 4, indices, 6, 0),
+              kGraphicsOk);
+}
+
+struct Scene {
+    const char* name;
+    void (*draw)(DevicePictureTest& test, RenderDevice* device, TestDisplay& screen);
+};
+
+const Scene kScenes[] = {
+    {"lighting", [](DevicePictureTest&, RenderDevice* d, TestDisplay&) {
+         // Top left: directional 1.5; top right: point light with attenuation; bottom left: beyond
+         // the point light's range (emissive only); bottom right: the ambient state alone.
+         Material m;
+         m.diffuse = ColourValue{0.4f, 0.6f, 0.2f, 1};
+         m.ambient = ColourValue{1, 0.5f, 0.25f, 0};
+         d->SetMaterial(&m);
+         LightRecord sun = Directional(1.5f);
+         sun.direction[0] = 0.5f;
+         d->SetLight(0, &sun);
+         d->LightEnable(0, true);
+         DrawModelSquare(d, -1.2f, 1.2f, 6, 1);
+         d->LightEnable(0, false);
+         LightRecord lamp = Point(1.0f, 9, 0.15f);
+         lamp.position[0] = 3;
+         lamp.position[1] = 3;
+         lamp.position[2] = 3;
+         d->SetLight(1, &lamp);
+         d->LightEnable(1, true);
+         DrawModelSquare(d, 1.2f, 1.2f, 6, 1);
+         lamp.range = 2;
+         d->SetLight(1, &lamp);
+         m.emissive = ColourValue{0.1f, 0.1f, 0.3f, 0};
+         d->SetMaterial(&m);
+         DrawModelSquare(d, -1.2f, -1.2f, 6, 1);
+         d->LightEnable(1, false);
+         m.emissive = ColourValue{};
+         d->SetMaterial(&m);
+         d->SetRenderState(RenderState::Ambient, 0x66666666);
+         DrawModelSquare(d, 1.2f, -1.2f, 6, 1);
+     }},
+    {"filtering_addressing", [](DevicePictureTest& t, RenderDevice* d, TestDisplay&) {
+         // Quadrants: point+wrap, bilinear+wrap, point+clamp, bilinear+clamp; u and v run -0.5..1.5.
+         auto& test = t;
+         Surface* texture = test.Checker(4, 0xF800, 0x07FF);
+         d->SetTexture(0, texture);
+         d->SetRenderState(RenderState::ZEnable, ZBufferOff);
+         d->SetRenderState(RenderState::DitherEnable, 0);
+         const uint32_t filters[2] = {FilterPoint, FilterLinear};
+         const uint32_t addresses[2] = {AddressWrap, AddressClamp};
+         for (int row = 0; row < 2; ++row) {
+             for (int column = 0; column < 2; ++column) {
+                 d->SetTextureStageState(0, TextureStageState::MinFilter, filters[column]);
+                 d->SetTextureStageState(0, TextureStageState::MagFilter, filters[column]);
+                 d->SetTextureStageState(0, TextureStageState::Address, addresses[row]);
+                 test.DrawQuad(column * 32.0f, row * 32.0f, column * 32.0f + 32, row * 32.0f + 32, 0.5f, 0xFFFFFFFF,
+                               -0.5f, -0.5f, 1.5f, 1.5f);
+             }
+         }
+         d->SetTexture(0, nullptr);
+         texture->Release();
+     }},
+    {"colour_key", [](DevicePictureTest& t, RenderDevice* d, TestDisplay&) {
+         // Left: keyed (the background shows through the cyan ring); right: key off (cyan drawn).
+         auto& test = t;
+         uint16_t texels[8 * 8];
+         for (int y = 0; y < 8; ++y)
+             for (int x = 0; x < 8; ++x) {
+                 const bool ring = x == 0 || y == 0 || x == 7 || y == 7 || (x > 2 && x < 5 && y > 2 && y < 5);
+                 texels[y * 8 + x] = ring ? 0x07FF : 0xFFE0;
+             }
+         Surface* texture = test.screen.MakeTexture(8, 8, texels);
+         d->SetTexture(0, texture);
+         d->SetRenderState(RenderState::ZEnable, ZBufferOff);
+         d->SetTextureStageState(0, TextureStageState::MinFilter, FilterPoint);
+         d->SetTextureStageState(0, TextureStageState::MagFilter, FilterPoint);
+         d->SetRenderState(RenderState::ColourKeyEnable, 1);
+         test.DrawQuad(0, 16, 32, 48, 0.5f, 0xFFFFFFFF);
+         d->SetTextureStageState(0, TextureStageState::MinFilter, FilterLinear);
+         d->SetTextureStageState(0, TextureStageState::MagFilter, FilterLinear);
+         test.DrawQuad(8, 50, 24, 64, 0.5f, 0xFFFFFFFF);   // bilinear keyed: no cyan either
+         d->SetRenderState(RenderState::ColourKeyEnable, 0);
+         test.DrawQuad(32, 16, 64, 48, 0.5f, 0xFFFFFFFF);
+         d->SetTexture(0, nullptr);
+         texture->Release();
+     }},
+    {"blending", [](DevicePictureTest& t, RenderDevice* d, TestDisplay&) {
+         // A red bar under: opaque green, additive blue (ONE/ONE), and a half-black fade (SRCALPHA/INVSRCALPHA).
+         auto& test = t;
+         d->SetRenderState(RenderState::ZEnable, ZBufferOff);
+         d->SetTextureStageState(0, TextureStageState::ColourOp, OpSelectArg2);
+         d->SetTextureStageState(0, TextureStageState::AlphaOp, OpSelectArg2);
+         test.DrawQuad(0, 24, 64, 40, 0.5f, 0xFFC00000);
+         test.DrawQuad(4, 4, 20, 60, 0.5f, 0xFF00C000);
+         d->SetRenderState(RenderState::AlphaBlendEnable, 1);
+         d->SetRenderState(RenderState::SourceBlend, BlendOne);
+         d->SetRenderState(RenderState::DestinationBlend, BlendOne);
+         test.DrawQuad(24, 4, 40, 60, 0.5f, 0xFF0000C0);
+         d->SetRenderState(RenderState::SourceBlend, BlendSourceAlpha);
+         d->SetRenderState(RenderState::DestinationBlend, BlendInverseSourceAlpha);
+         test.DrawQuad(44, 4, 60, 60, 0.5f, 0x80000000);
+     }},
+    {"depth", [](DevicePictureTest& t, RenderDevice* d, TestDisplay&) {
+         // Near green first, then a far red over it (hidden where they overlap); a blue square drawn
+         // without depth writes, then a yellow one behind it that still shows through it.
+         auto& test = t;
+         d->SetTextureStageState(0, TextureStageState::ColourOp, OpSelectArg2);
+         test.DrawQuad(4, 4, 36, 36, 0.3f, 0xFF00FF00);
+         test.DrawQuad(20, 20, 52, 52, 0.6f, 0xFFFF0000);
+         test.DrawQuad(8, 44, 8 + 16, 60, 0.6f, 0xFFFF0000);
+         test.DrawQuad(16, 40, 40, 62, 0.6f, 0xFF00FF00);   // equal depth passes LESSEQUAL
+         d->SetRenderState(RenderState::ZWriteEnable, 0);
+         test.DrawQuad(40, 2, 62, 24, 0.2f, 0xFF0000FF);
+         d->SetRenderState(RenderState::ZWriteEnable, 1);
+         test.DrawQuad(48, 10, 60, 40, 0.4f, 0xFFFFFF00);
+     }},
+    {"culling", [](DevicePictureTest& t, RenderDevice* d, TestDisplay&) {
+         // Top: counter-clockwise culling keeps the clockwise triangle (left) and drops the
+         // counter-clockwise one (right). Bottom: no culling draws both.
+         auto& test = t;
+         d->SetRenderState(RenderState::ZEnable, ZBufferOff);
+         d->SetTextureStageState(0, TextureStageState::ColourOp, OpSelectArg2);
+         const uint32_t c = 0xFFFFFFFF;
+         const ScreenVertex tris[6] = {{4, 4, 0, 1, c, 0, 0, 0}, {28, 4, 0, 1, c, 0, 0, 0}, {4, 28, 0, 1, c, 0, 0, 0},
+                                       {36, 4, 0, 1, c, 0, 0, 0}, {36, 28, 0, 1, c, 0, 0, 0}, {60, 4, 0, 1, c, 0, 0, 0}};
+         const uint16_t indices[6] = {0, 1, 2, 3, 4, 5};
+         test.DrawScreen(tris, 6, indices, 6);
+         ScreenVertex lower[6];
+         for (int i = 0; i < 6; ++i) {
+             lower[i] = tris[i];
+             lower[i].y += 32;
+             lower[i].diffuse = 0xFF80FF80;
+         }
+         d->SetRenderState(RenderState::CullMode, CullNone);
+         test.DrawScreen(lower, 6, indices, 6);
+     }},
+    {"near_clipping", [](DevicePictureTest& t, RenderDevice* d, TestDisplay&) {
+         // A textured floor from behind the eye to far ahead, through the near plane: clipped in
+         // homogeneous space, perspective-correct checks, lit from above.
+         auto& test = t;
+         Surface* texture = test.Checker(8, 0xFFFF, 0x001F);
+         d->SetTexture(0, texture);
+         d->SetTextureStageState(0, TextureStageState::MinFilter, FilterPoint);
+         d->SetTextureStageState(0, TextureStageState::MagFilter, FilterPoint);
+         Material m;
+         m.diffuse = ColourValue{1, 1, 1, 1};
+         d->SetMaterial(&m);
+         LightRecord sun = Directional(1);
+         sun.direction[1] = -1;
+         sun.direction[2] = 0;
+         d->SetLight(0, &sun);
+         d->LightEnable(0, true);
+         const ModelVertex floor[4] = {{-4, -1, -3, 0, 1, 0, 0, 0}, {4, -1, -3, 0, 1, 0, 1, 0},
+                                       {4, -1, 20, 0, 1, 0, 1, 4}, {-4, -1, 20, 0, 1, 0, 0, 4}};
+         const uint16_t indices[6] = {0, 3, 2, 2, 1, 0};
+         EXPECT_EQ(d->DrawIndexedPrimitive(PrimitiveType::TriangleList, kFvfModelVertex, floor, 4, indices, 6, 0),
+                   kGraphicsOk);
+         d->SetTexture(0, nullptr);
+         texture->Release();
+     }},
+};
+
+TEST_F(DevicePictureTest, GoldenPicturesPinEachFeature) {
+    for (const Scene& scene : kScenes) {
+        SCOPED_TRACE(scene.name);
+        screen.Release();
+        ASSERT_TRUE(screen.Init(kSize, kSize));
+        device = screen.device;
+        Matrix4 projection = GameProjection();
+        device->SetTransform(TransformState::Projection, &projection);
+        device->Clear(0, nullptr, kClearTarget | kClearZBuffer, 0x202020, 1.0f, 0);
+        device->BeginScene();
+        scene.draw(*this, device, screen);
+        device->EndScene();
+        const GoldenPicture picture =
+            PictureFrom16Bit(screen.backBuffer->Pixels(), kSize, kSize, screen.backBuffer->Pitch(), false);
+        const std::string golden = std::string("platform/graphics/tests/golden/") + scene.name + ".png";
+        EXPECT_EQ(CompareWithGolden(golden, picture), "") << scene.name;
+    }
+}
+
+}  // namespace
