@@ -151,6 +151,6 @@ bool ClientPointToScreen(WindowHandle window, WindowPoint* point);
 int ShowMessageBox(WindowHandle owner, const char* text, const char* caption, uint32_t type);
 
 // Ends the window system: every window goes (without messages), the queue and the classes are
-// emptied, the cursor counter is reset and the back end is stopped. Harmless when nothing was
+// emptied, the cursor counter is reset (SDL video, once started, runs on). Harmless when nothing was
 // started or it was already ended.
 void ReleaseWindowSystem();

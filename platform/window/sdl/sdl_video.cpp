@@ -25,6 +25,5 @@ bool SdlVideoReady() {
 }
 
 void SdlVideoRelease() {
-    if (gState == VideoState::Running) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    gState = VideoState::NotTried;
+    if (gState == VideoState::Unavailable) gState = VideoState::NotTried;
 }

@@ -6,5 +6,7 @@
 // reason is written once to stderr and every later call returns false at once.
 bool SdlVideoReady();
 
-// Stops SDL video if it was started (the next SdlVideoReady starts it again).
+// Forgets a failed start, so the next SdlVideoReady tries again. Video that started keeps running
+// until the program ends: starting it a second time in one process fails now and then (the X
+// connection is refused), so it is never stopped and started again.
 void SdlVideoRelease();
