@@ -47,12 +47,13 @@ bool WriteSquid() {
     for (float side : {-0.85f, 0.85f}) {
         mesh.AddSphere(3, 6, eye, PartFrame::At({side, 0.3f, 1.7f}, {0.6f, 0.6f, 0.6f}));
     }
-    // Four tentacles hanging down and out, curling at the tips.
-    for (int k = 0; k < 4; ++k) {
-        const float angle = kArtPi * (0.25f + 0.5f * k);
+    // Four tentacles hanging down and out to the sides, curling at the tips.
+    static const float kTentacleAngles[] = {0.15f, 0.85f, 1.15f, 1.85f};
+    for (float turn : kTentacleAngles) {
+        const float angle = kArtPi * turn;
         const ArtVec root{1.1f * std::cos(angle), -0.8f, 1.1f * std::sin(angle)};
-        const ArtVec knee{2.2f * std::cos(angle), -2.4f, 2.2f * std::sin(angle)};
-        const ArtVec tip{3.2f * std::cos(angle), -2.8f, 3.2f * std::sin(angle)};
+        const ArtVec knee{2.3f * std::cos(angle), -2.4f, 2.3f * std::sin(angle)};
+        const ArtVec tip{3.4f * std::cos(angle), -2.8f, 3.4f * std::sin(angle)};
         AddLimb(mesh, root, knee, 0.5f, skin);
         AddLimb(mesh, knee - (knee - root).Normalized() * 0.3f, tip, 0.32f, skin);
     }
@@ -134,7 +135,7 @@ bool WriteScorpion() {
     // Two claws reaching forward: an arm and a pincer of two blades.
     for (float side : {-1.0f, 1.0f}) {
         const ArtVec shoulder{side * 1.2f, 0.0f, 1.6f};
-        const ArtVec wrist{side * 2.6f, 0.2f, 3.0f};
+        const ArtVec wrist{side * 2.9f, 0.2f, 3.0f};
         AddLimb(mesh, shoulder, wrist, 0.45f, skin);
         AddLimb(mesh, wrist, wrist + ArtVec{side * 0.2f, 0.3f, 1.6f}, 0.45f, skin);
         AddLimb(mesh, wrist, wrist + ArtVec{-side * 0.6f, -0.1f, 1.4f}, 0.4f, skin);
@@ -143,7 +144,7 @@ bool WriteScorpion() {
     for (int k = 0; k < 4; ++k) {
         const float side = k < 2 ? 1.0f : -1.0f;
         const float z = (k % 2) ? -0.9f : 0.4f;
-        AddLimb(mesh, {side * 1.2f, -0.1f, z}, {side * 2.8f, -1.1f, z - 0.3f}, 0.25f, skin);
+        AddLimb(mesh, {side * 1.2f, -0.1f, z}, {side * 3.1f, -1.1f, z - 0.3f}, 0.25f, skin);
     }
     return mesh.Write("Data/models\\scorpion.vlf");
 }

@@ -112,7 +112,7 @@ bool PaintTitle() {
     PaintPlanet(image, 590.0f, 520.0f, 190.0f, HexRgb(0x506A38), HexRgb(0x10306A), HexRgb(0x4090FF), -1.0f, -0.8f, 73u);
     PaintPlanet(image, 70.0f, 410.0f, 26.0f, HexRgb(0x8A8078), HexRgb(0x6A625C), HexRgb(0x302820), 1.0f, -0.6f, 74u);
     GlyphPainter big, small;
-    if (!big.Open("DejaVuSans-Bold.ttf", 104) || !small.Open("DejaVuSans-Bold.ttf", 18)) return false;
+    if (!big.Open("DejaVuSans-Bold.ttf", 92) || !small.Open("DejaVuSans-Bold.ttf", 18)) return false;
     Letter(image, big, "QUORVIK", 78, 8, HexRgb(0xF0F6FF), HexRgb(0xE07020), HexRgb(0x803010), 9);
     Letter(image, small, "D E F E N D   T H E   E A R T H", 146, 0, HexRgb(0x90B0E0), HexRgb(0x6080B0), Rgb{}, 0);
     return WritePicture("Data\\Textures\\TitleScreen.bmp", image);

@@ -62,6 +62,7 @@ IndexedPicture IndexedPicture::FromImage(const RgbImage& image) {
     picture.indices.assign(total, 0);
 
     std::vector<uint16_t> keys(total, 0);
+    std::vector<uint8_t> isBlack(total, 0);
     std::vector<Bin> histogram(32768);
     for (uint32_t k = 0; k < 32768; ++k) histogram[k].key = static_cast<uint16_t>(k);
     bool anyTransparent = false;
@@ -71,6 +72,10 @@ IndexedPicture IndexedPicture::FromImage(const RgbImage& image) {
             continue;
         }
         const uint8_t c[3] = {ToByte(image.pixels[i].r), ToByte(image.pixels[i].g), ToByte(image.pixels[i].b)};
+        if (c[0] == 0 && c[1] == 0 && c[2] == 0) {
+            isBlack[i] = 1;
+            continue;
+        }
         const uint16_t key = static_cast<uint16_t>(((c[0] >> 3) << 10) | ((c[1] >> 3) << 5) | (c[2] >> 3));
         keys[i] = key;
         Bin& bin = histogram[key];
@@ -88,7 +93,7 @@ IndexedPicture IndexedPicture::FromImage(const RgbImage& image) {
         Measure(first, bins);
         boxes.push_back(first);
     }
-    while (boxes.size() < 255) {
+    while (boxes.size() < kBlackIndex) {
         // Split the box whose pixels spread the most: many pixels over a wide range of colours.
         size_t pick = boxes.size();
         double best = 0.0;
@@ -156,7 +161,7 @@ IndexedPicture IndexedPicture::FromImage(const RgbImage& image) {
         picture.palette[kKeyIndex][2] = 255;
     }
     for (size_t i = 0; i < total; ++i) {
-        picture.indices[i] = image.transparent[i] ? kKeyIndex : binPalette[keys[i]];
+        picture.indices[i] = image.transparent[i] ? kKeyIndex : isBlack[i] ? kBlackIndex : binPalette[keys[i]];
     }
     return picture;
 }

@@ -15,9 +15,12 @@ struct IndexedPicture {
     uint8_t palette[256][3] = {};  // red, green, blue
     std::vector<uint8_t> indices;  // row by row, top row first
 
-    // Reduces `image` to at most 255 colours by median cut over a 15-bit histogram (the precision
-    // the game's 16-bit textures keep anyway); entry 255 is cyan when the image has transparent
-    // pixels and unused otherwise. The same image always gives the same bytes.
+    static constexpr uint8_t kBlackIndex = 254;  // exact black, kept apart for additive pictures
+
+    // Reduces `image` to at most 254 colours by median cut over a 15-bit histogram (the precision
+    // the game's 16-bit textures keep anyway), plus exact black at entry 254, which additive
+    // pictures need so that their background adds nothing; entry 255 is cyan when the image has
+    // transparent pixels and unused otherwise. The same image always gives the same bytes.
     static IndexedPicture FromImage(const RgbImage& image);
     // Writes the .bmp at a data path (the folder must exist); false when it cannot be written.
     bool Write(const char* dataPath) const;

@@ -89,13 +89,13 @@ bool WriteShip() {
     }
     // Engine pods at the wing roots, with hot nozzles at their backs.
     static const LathePoint kPod[] = {
-        {0.0f, -3.3f, 0.0f}, {0.5f, -3.3f, 0.2f}, {0.55f, -1.0f, 0.5f}, {0.3f, 0.9f, 0.9f}, {0.0f, 1.2f, 1.0f},
+        {0.0f, -3.3f, 0.0f}, {0.5f, -3.3f, 0.2f}, {0.55f, -0.9f, 0.5f}, {0.0f, 1.3f, 1.0f},
     };
     mesh.SetFlat(true);
     for (float side : {1.6f, -1.6f}) {
         PartFrame pod = alongZ;
         pod.offset = {side, -0.15f, 0.0f};
-        mesh.AddLathe(kPod, 5, 6, tex, pod, kEngineRegion);
+        mesh.AddLathe(kPod, 4, 6, tex, pod, kEngineRegion);
     }
     // Tail fins standing up from the wing tips.
     static const float kFin[][2] = {{0.0f, 0.0f}, {1.2f, 0.0f}, {1.6f, 1.3f}};
@@ -167,25 +167,36 @@ bool WriteShots() {
 }
 
 // A capsule's skin: a coloured band around its middle carrying its letter on both sides, metal
-// caps at the ends. u runs around the capsule, v along it.
+// caps at the ends. u runs around the capsule, v along it; the capsule lies along x with v = 0 at
+// its right end, so the letter is laid down turned a quarter, reading from v = 1 towards v = 0,
+// upright on the side facing the camera.
 bool PaintCapsule(const char* texture, const char* letter, Rgb colour) {
-    RgbImage image(128, 64);
-    for (int y = 0; y < 64; ++y) {
-        for (int x = 0; x < 128; ++x) {
-            const float v = (y + 0.5f) / 64.0f;
+    constexpr int kSize = 128;
+    constexpr float kBand = 0.3f;
+    RgbImage image(kSize, kSize);
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            const float v = (y + 0.5f) / kSize;
             const float band = std::fabs(v - 0.5f);
-            Rgb c = band < 0.22f ? colour * (0.8f + 0.2f * std::cos(band * 12.0f)) : HexRgb(0xC8CCD8) * (1.1f - band);
-            if (std::fabs(band - 0.22f) < 0.02f) c = HexRgb(0x202028);
+            Rgb c = band < kBand ? colour * (0.8f + 0.2f * std::cos(band * 8.0f)) : HexRgb(0xC8CCD8) * (1.1f - band);
+            if (std::fabs(band - kBand) < 0.015f) c = HexRgb(0x202028);
             image.At(x, y) = c;
         }
     }
     GlyphPainter painter;
-    if (!painter.Open("DejaVuSans-Bold.ttf", 24)) return false;
+    if (!painter.Open("DejaVuSans-Bold.ttf", 26)) return false;
     const CoverageMask mask = painter.TextMask(letter, 2);
+    const CoverageMask outline = mask.Grown(1);
     for (int copy = 0; copy < 2; ++copy) {
-        const int left = copy * 64 + 32 - mask.width / 2, top = 32 - mask.height / 2;
-        mask.Grown(1).PaintOver(image, left, top, [](int, int) { return HexRgb(0x101018); });
-        mask.PaintOver(image, left, top, [](int, int) { return HexRgb(0xFFFFFF); });
+        // Between the front and the top of the capsule, where the falling capsule shows it.
+        const int cx = copy * kSize / 2 + kSize * 3 / 8, cy = kSize / 2;
+        for (int ly = 0; ly < mask.height; ++ly) {
+            for (int lx = 0; lx < mask.width; ++lx) {
+                const int x = cx - (ly - mask.height / 2), y = cy - (lx - mask.width / 2);
+                image.Blend((x + kSize) % kSize, y, HexRgb(0x101018), outline.At(lx, ly));
+                image.Blend((x + kSize) % kSize, y, HexRgb(0xFFFFFF), mask.At(lx, ly));
+            }
+        }
     }
     return WriteModelTexture(texture, image);
 }
