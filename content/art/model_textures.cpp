@@ -22,7 +22,7 @@ RgbImage PaintHullPlates(int size, Rgb base, Rgb seam, int platesAcross, uint32_
     const int plate = size / platesAcross;
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
-            const int px = x / plate, py = y / plate;
+            const int py = y / plate;
             // Every other row of plates is shifted half a plate, like brickwork.
             const int shifted = (x + (py % 2) * plate / 2) % size;
             const int cx = shifted / plate;
@@ -36,7 +36,6 @@ RgbImage PaintHullPlates(int size, Rgb base, Rgb seam, int platesAcross, uint32_
             const int rx = std::min(lx, plate - lx), ry = std::min(ly, plate - ly);
             if (rx == 3 && ry == 3) c = c * 0.55f;
             image.At(x, y) = c;
-            (void)px;
         }
     }
     return image;

@@ -159,7 +159,9 @@ TEST_F(GeneratedArtTest, ModelsAreWellFormedAndKeepTheirLimits) {
         }
         EXPECT_LE(groups.size(), static_cast<size_t>(kMaxModelTextures));
         for (uint32_t i = 0; i < model.vertexCount; ++i) EXPECT_TRUE(used[i]) << "vertex " << i << " unused";
-        if (rule.shape == Shape::Closed) EXPECT_GT(volume, 0.0) << "faces must turn outward";
+        if (rule.shape == Shape::Closed) {
+            EXPECT_GT(volume, 0.0) << "faces must turn outward";
+        }
         float minX = 1e9f, maxX = -1e9f;
         for (uint32_t i = 0; i < model.vertexCount; ++i) {
             minX = std::min(minX, model.vertices[i].x);
