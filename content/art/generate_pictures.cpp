@@ -142,7 +142,7 @@ bool PaintExtraShip() {
 bool PaintPowerMeter() {
     RgbImage image(256, 192);
     GlyphPainter label;
-    if (!label.Open("DejaVuSansCondensed-Bold.ttf", 15)) return false;
+    if (!label.Open("DejaVuSans-Bold.ttf", 13)) return false;
     const CoverageMask word = label.TextMask("POWER", 0, 1);
     static const Rgb kCells[5] = {HexRgb(0x2870FF), HexRgb(0x20B8F0), HexRgb(0x30E070), HexRgb(0xF0D020),
                                   HexRgb(0xFF5020)};

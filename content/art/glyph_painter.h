@@ -6,7 +6,8 @@
 
 #include "content/art/coverage_mask.h"
 
-// The folder of the DejaVu TrueType fonts.
+// The folder of the DejaVu TrueType fonts. Only the core set (fonts-dejavu-core: Sans, Sans
+// Bold, Sans Mono, Sans Mono Bold, Serif) may be relied on.
 inline constexpr const char* kDejaVuFolder = "/usr/share/fonts/truetype/dejavu/";
 
 class GlyphPainter {
