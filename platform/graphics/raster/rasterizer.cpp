@@ -6,6 +6,10 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // How a triangle becomes pixels:
 //  1. Set-up (once per triangle, double precision): cull and reject degenerates, snap the corners to
 //     1/256 pixel, build plane equations for every interpolated value, pick the span function for the
@@ -24,40 +28,14 @@ namespace {
 // ---------------------------------------------------------------------------------------------
 // Colour tables, built at compile time.
 
-// Reduction of an 8-bit channel c to `levels` - 1 = 31 or 63: floor((c * (levels - 1) + t) / 255)
-// where t is the threshold of the pixel's place in the 4x4 ordered pattern,
-// t = (2 * pattern + 1) * 255 / 32 (7 ... 247), or t = 127 without dither, which rounds to nearest.
-// The result never exceeds the top level, and averaged over the pattern it equals c * levels / 255.
+// Reduction of an 8-bit channel c to 31 or 63 levels: floor((c * levels + t) / 255), where t is the
+// threshold of the pixel's place in the 4x4 ordered pattern, t = (2 * pattern + 1) * 255 / 32
+// (7 ... 247), or t = 127 without dither, which rounds to nearest. The result never exceeds the top
+// level, and over the pattern it averages to c * levels / 255.
 constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
-constexpr int kNoDither = 16;  // table row of the plain rounding
 
-struct ReduceTables {
-    uint8_t five[17][256];
-    uint8_t six[17][256];
-};
-
-constexpr ReduceTables MakeReduceTables() {
-    ReduceTables t{};
-    for (int row = 0; row < 17; ++row) {
-        const int threshold = row == kNoDither ? 127 : (2 * kBayer[row / 4][row % 4] + 1) * 255 / 32;
-        for (int c = 0; c < 256; ++c) {
-            t.five[row][c] = static_cast<uint8_t>((c * 31 + threshold) / 255);
-            t.six[row][c] = static_cast<uint8_t>((c * 63 + threshold) / 255);
-        }
-    }
-    return t;
-}
-constexpr ReduceTables kReduce = MakeReduceTables();
-
-// A 16-bit pixel spread into 16-bit fields 0x0000'00RR'00GG'00BB (8-bit channels, bits replicated),
-// as the sum of one entry for its low byte and one for its high byte: every channel's expansion
-// splits exactly into the two bytes' parts, which the check below proves for every pixel.
-struct SpreadTables {
-    uint64_t low[256];
-    uint64_t high[256];
-};
-
-constexpr uint64_t SpreadDirect(PixelFormat format, unsigned p) {
+// 8-bit channels of a pixel, bits replicated, as 0x00RRGGBB.
+constexpr uint32_t Expand(PixelFormat format, unsigned p) {
     unsigned r, g, b;
     if (format == PixelFormat::Rgb565) {
         const unsigned r5 = (p >> 11) & 31, g6 = (p >> 5) & 63, b5 = p & 31;
@@ -70,30 +48,8 @@ constexpr uint64_t SpreadDirect(PixelFormat format, unsigned p) {
         g = (g5 << 3) | (g5 >> 2);
         b = (b5 << 3) | (b5 >> 2);
     }
-    return (uint64_t(r) << 32) | (uint64_t(g) << 16) | b;
+    return (r << 16) | (g << 8) | b;
 }
-
-constexpr SpreadTables MakeSpreadTables(PixelFormat format) {
-    SpreadTables t{};
-    for (unsigned i = 0; i < 256; ++i) {
-        t.low[i] = SpreadDirect(format, i);
-        t.high[i] = SpreadDirect(format, i << 8);
-    }
-    return t;
-}
-constexpr SpreadTables kSpread565 = MakeSpreadTables(PixelFormat::Rgb565);
-constexpr SpreadTables kSpread555 = MakeSpreadTables(PixelFormat::Rgb555);
-
-constexpr bool SpreadSplitsExactly(PixelFormat format, const SpreadTables& t) {
-    for (unsigned p = 0; p < 65536; ++p) {
-        if (t.low[p & 255] + t.high[p >> 8] != SpreadDirect(format, p)) return false;
-    }
-    return true;
-}
-static_assert(SpreadSplitsExactly(PixelFormat::Rgb565, kSpread565));
-static_assert(SpreadSplitsExactly(PixelFormat::Rgb555, kSpread555));
-
-inline uint64_t Spread(const SpreadTables& t, unsigned p) { return t.low[p & 255] + t.high[p >> 8]; }
 
 // ---------------------------------------------------------------------------------------------
 // Per-draw and per-triangle set-up shared by the span functions.
@@ -113,6 +69,14 @@ struct Plane {
 enum class DepthMode : uint8_t { None, Test, TestWrite, Write };
 enum class TexMode : uint8_t { None, Point, Bilinear };
 
+// The target format's channel layout.
+struct Channels {
+    int redShift;            // 11 or 10
+    unsigned greenMask;      // 63 or 31
+    int greenUp, greenDown;  // 8-bit green: (g << up) | (g >> down)
+    unsigned greenScale;     // 1037 or 2106: a filtered green sum to 8 bits
+};
+
 struct Setup;
 using SpanFn = void (*)(const Setup&, int y, int x0, int x1);
 
@@ -122,10 +86,7 @@ struct Setup {
     ptrdiff_t pitch = 0;
     uint8_t* depth = nullptr;
     ptrdiff_t depthPitch = 0;
-    const SpreadTables* spread = nullptr;      // the target's (and every texture's) format
-    const uint8_t (*reduceRed)[256] = nullptr; // 17 rows: the 16 dither places, then plain rounding
-    const uint8_t (*reduceGreen)[256] = nullptr;
-    int redShift = 11;
+    Channels channels{11, 63, 2, 4, 1037};
     bool dither = true;
     // Texture.
     const uint8_t* texels = nullptr;
@@ -152,16 +113,17 @@ inline uint32_t DepthFixed(double v) {
 struct Stepper32 {
     int32_t value, step;
 };
-inline Stepper32 StepColour(double start, double end, int count) {
+// `perStep` is 1 / (count - 1), or 0 for a single pixel.
+inline Stepper32 StepColour(double start, double end, double perStep) {
     const int32_t s = ColourFixed(start), e = ColourFixed(end);
-    return {s, count > 1 ? static_cast<int32_t>((int64_t(e) - s) / (count - 1)) : 0};
+    return {s, static_cast<int32_t>(double(int64_t(e) - s) * perStep)};
 }
 struct StepperDepth {
     uint32_t value, step;  // step added modulo 2^32: values stay between the clamped ends
 };
-inline StepperDepth StepDepth(double start, double end, int count) {
+inline StepperDepth StepDepth(double start, double end, double perStep) {
     const uint32_t s = DepthFixed(start), e = DepthFixed(end);
-    return {s, count > 1 ? static_cast<uint32_t>((int64_t(e) - int64_t(s)) / (count - 1)) : 0u};
+    return {s, static_cast<uint32_t>(static_cast<int64_t>(double(int64_t(e) - int64_t(s)) * perStep))};
 }
 
 // Wrapped coordinate: the fraction of a texture-space value as 0.32 fixed point, so that wrapping is
@@ -177,21 +139,312 @@ inline int64_t ClampFixed(double texelUnits) {
     return static_cast<int64_t>(Clamp(texelUnits, -1099511627776.0, 1099511627776.0) * 65536.0);
 }
 
-// Modulation factor of an 8-bit diffuse channel: 0..256, so that white leaves the texture unchanged.
-inline unsigned ModulateFactor(int32_t fixed) {
-    const unsigned d = static_cast<unsigned>(fixed) >> 16;
-    return d + (d >> 7);
-}
-
-// round(v / 255) for 0 <= v <= 65535.
-inline unsigned Div255(unsigned v) {
-    v += 128;
-    return (v + (v >> 8)) >> 8;
-}
-
 // ---------------------------------------------------------------------------------------------
 // The span functions: one instance per combination of texture mode, addressing, colour key,
-// blending and depth mode.
+// blending and depth mode. A span is drawn in blocks of kBlock pixels: texture addresses and texel
+// reads are scalar, everything else works on the block's sixteen 16-bit lanes at once (SSE2 where
+// the machine has it, plain loops with the very same arithmetic elsewhere). Lanes past the span's
+// end compute harmlessly and are never stored.
+//
+// Colour arithmetic, all within 16 bits per lane:
+//  - Texels and pixels expand to 8 bits per channel by replicating their top bits.
+//  - Bilinear filtering weighs the 5- or 6-bit channels of four texels by weights summing to 256
+//    and scales the sum to 8 bits: (sum * 2106) >> 16 for 5 bits, (sum * 1037) >> 16 for 6 bits.
+//  - Modulation: (texture * (diffuse + (diffuse >> 7))) >> 8, so white diffuse leaves the texel as it is.
+//  - Add: min(source + destination, 255). Mix: round((source * a + destination * (255 - a)) / 255).
+//  - Reduction to 5 or 6 bits: see kBayer above; kThreshold holds its thresholds.
+
+constexpr uint16_t kThreshold[4][4] = {{7, 135, 39, 167}, {199, 71, 231, 103}, {55, 183, 23, 151}, {247, 119, 215, 87}};
+static_assert(kThreshold[3][0] == (2 * kBayer[3][0] + 1) * 255 / 32 &&
+              kThreshold[1][2] == (2 * kBayer[1][2] + 1) * 255 / 32 &&
+              kThreshold[2][3] == (2 * kBayer[2][3] + 1) * 255 / 32);
+
+// The thresholds of 16 lanes for each row and starting column, and the plain rounding.
+struct ThresholdLanes {
+    alignas(16) uint16_t row[4][4][kBlock];
+    alignas(16) uint16_t plain[kBlock];
+};
+constexpr ThresholdLanes MakeThresholdLanes() {
+    ThresholdLanes t{};
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            for (int i = 0; i < kBlock; ++i) t.row[y][x][i] = kThreshold[y][(x + i) & 3];
+        }
+    }
+    for (int i = 0; i < kBlock; ++i) t.plain[i] = 127;
+    return t;
+}
+constexpr ThresholdLanes kThresholdLanes = MakeThresholdLanes();
+
+// floor(v / 255) for v < 65280.
+inline unsigned FloorDiv255(unsigned v) { return (v + 1 + (v >> 8)) >> 8; }
+
+struct alignas(16) Lanes {
+    uint16_t v[kBlock];
+    uint16_t& operator[](int i) { return v[i]; }
+    uint16_t operator[](int i) const { return v[i]; }
+};
+
+// A block's working values.
+struct Block {
+    Lanes live;                  // 0xFFFF where the pixel is drawn
+    Lanes zv;                    // depth values
+    Lanes red, green, blue, alpha;
+    Lanes t00, t10, t01, t11;    // texels (t00 alone for point sampling)
+    Lanes fx, fy;                // bilinear fractions 0..255
+    Lanes out;                   // finished pixels
+};
+
+#if defined(__SSE2__)
+using Vec = __m128i;
+inline Vec Load(const uint16_t* p) { return _mm_loadu_si128(reinterpret_cast<const Vec*>(p)); }
+inline void Store(uint16_t* p, Vec v) { _mm_storeu_si128(reinterpret_cast<Vec*>(p), v); }
+inline Vec Splat(int v) { return _mm_set1_epi16(short(v)); }
+
+// Eight lanes of (value + i * step) >> 16, i = 0..7, in 32-bit unsigned arithmetic.
+inline Vec HighHalves(uint32_t value, uint32_t step) {
+    const Vec ramp = _mm_set_epi32(int(3 * step), int(2 * step), int(step), 0);
+    const Vec lo = _mm_add_epi32(_mm_set1_epi32(int(value)), ramp);
+    const Vec hi = _mm_add_epi32(_mm_set1_epi32(int(value + 4 * step)), ramp);
+    const Vec bias = _mm_set1_epi32(32768);
+    const Vec a = _mm_sub_epi32(_mm_srli_epi32(lo, 16), bias);
+    const Vec b = _mm_sub_epi32(_mm_srli_epi32(hi, 16), bias);
+    return _mm_xor_si128(_mm_packs_epi32(a, b), Splat(0x8000));
+}
+
+struct VecChannels {
+    Vec redShift, greenUp, greenDown, greenMask, greenScale;
+    explicit VecChannels(const Channels& c)
+        : redShift(_mm_cvtsi32_si128(c.redShift)), greenUp(_mm_cvtsi32_si128(c.greenUp)),
+          greenDown(_mm_cvtsi32_si128(c.greenDown)), greenMask(Splat(int(c.greenMask))),
+          greenScale(Splat(int(c.greenScale))) {}
+};
+inline Vec Red5(Vec t, const VecChannels& c) { return _mm_and_si128(_mm_srl_epi16(t, c.redShift), Splat(31)); }
+inline Vec GreenBits(Vec t, const VecChannels& c) { return _mm_and_si128(_mm_srli_epi16(t, 5), c.greenMask); }
+inline Vec Blue5(Vec t) { return _mm_and_si128(t, Splat(31)); }
+inline Vec Expand5(Vec v) { return _mm_or_si128(_mm_slli_epi16(v, 3), _mm_srli_epi16(v, 2)); }
+inline Vec ExpandGreen(Vec v, const VecChannels& c) {
+    return _mm_or_si128(_mm_sll_epi16(v, c.greenUp), _mm_srl_epi16(v, c.greenDown));
+}
+inline Vec Modulate(Vec texel8, Vec diffuse) {
+    const Vec factor = _mm_add_epi16(diffuse, _mm_srli_epi16(diffuse, 7));
+    return _mm_srli_epi16(_mm_mullo_epi16(texel8, factor), 8);
+}
+inline Vec Reduce(Vec c, Vec levels, Vec threshold) {
+    const Vec x = _mm_add_epi16(_mm_mullo_epi16(c, levels), threshold);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, Splat(1)), _mm_srli_epi16(x, 8)), 8);
+}
+inline Vec MixDiv255(Vec v) {
+    v = _mm_add_epi16(v, Splat(128));
+    return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
+}
+#endif
+
+inline unsigned Red8(unsigned p, const Channels& c) {
+    const unsigned r = (p >> c.redShift) & 31;
+    return (r << 3) | (r >> 2);
+}
+inline unsigned Green8(unsigned p, const Channels& c) {
+    const unsigned g = (p >> 5) & c.greenMask;
+    return (g << c.greenUp) | (g >> c.greenDown);
+}
+inline unsigned Blue8(unsigned p) {
+    const unsigned b = p & 31;
+    return (b << 3) | (b >> 2);
+}
+inline unsigned ModulateOne(unsigned texel8, unsigned diffuse) { return (texel8 * (diffuse + (diffuse >> 7))) >> 8; }
+
+// live = 0xFFFF in the first n lanes, 0 in the others.
+inline void SetLive(Lanes& live, int n) {
+#if defined(__SSE2__)
+    const Vec count = Splat(n);
+    Store(live.v, _mm_cmpgt_epi16(count, _mm_set_epi16(7, 6, 5, 4, 3, 2, 1, 0)));
+    Store(live.v + 8, _mm_cmpgt_epi16(count, _mm_set_epi16(15, 14, 13, 12, 11, 10, 9, 8)));
+#else
+    for (int i = 0; i < kBlock; ++i) live[i] = i < n ? 0xFFFF : 0;
+#endif
+}
+
+// live &= (zv <= zOld) over the first n lanes; returns whether any lane is still live.
+inline bool DepthTest(Block& k, const uint16_t* zOld, [[maybe_unused]] int n) {
+#if defined(__SSE2__)
+    const Vec flip = Splat(0x8000);
+    Vec any = _mm_setzero_si128();
+    for (int h = 0; h < n; h += 8) {
+        const Vec farther = _mm_cmpgt_epi16(_mm_xor_si128(Load(k.zv.v + h), flip), _mm_xor_si128(Load(zOld + h), flip));
+        const Vec live = _mm_andnot_si128(farther, Load(k.live.v + h));
+        Store(k.live.v + h, live);
+        any = _mm_or_si128(any, live);
+    }
+    return _mm_movemask_epi8(any) != 0;
+#else
+    unsigned any = 0;
+    for (int i = 0; i < kBlock; ++i) {
+        k.live[i] &= k.zv[i] <= zOld[i] ? 0xFFFF : 0;
+        any |= k.live[i];
+    }
+    return any != 0;
+#endif
+}
+
+inline void Ramp(uint32_t value, uint32_t step, Lanes& out) {
+#if defined(__SSE2__)
+    Store(out.v, HighHalves(value, step));
+    Store(out.v + 8, HighHalves(value + 8 * step, step));
+#else
+    for (int i = 0; i < kBlock; ++i) out[i] = uint16_t((value + uint32_t(i) * step) >> 16);
+#endif
+}
+
+// Point-sampled texels times the diffuse colour.
+template <bool kKey>
+inline void FilterPoint(Block& k, uint16_t key, const Channels& c, [[maybe_unused]] int n) {
+#if defined(__SSE2__)
+    const VecChannels vc(c);
+    for (int h = 0; h < n; h += 8) {
+        const Vec t = Load(k.t00.v + h);
+        if constexpr (kKey) Store(k.live.v + h, _mm_andnot_si128(_mm_cmpeq_epi16(t, Splat(key)), Load(k.live.v + h)));
+        Store(k.red.v + h, Modulate(Expand5(Red5(t, vc)), Load(k.red.v + h)));
+        Store(k.green.v + h, Modulate(ExpandGreen(GreenBits(t, vc), vc), Load(k.green.v + h)));
+        Store(k.blue.v + h, Modulate(Expand5(Blue5(t)), Load(k.blue.v + h)));
+    }
+#else
+    for (int i = 0; i < kBlock; ++i) {
+        const unsigned t = k.t00[i];
+        if constexpr (kKey) k.live[i] &= t == key ? 0 : 0xFFFF;
+        k.red[i] = uint16_t(ModulateOne(Red8(t, c), k.red[i]));
+        k.green[i] = uint16_t(ModulateOne(Green8(t, c), k.green[i]));
+        k.blue[i] = uint16_t(ModulateOne(Blue8(t), k.blue[i]));
+    }
+#endif
+}
+
+// Bilinear texels times the diffuse colour. Keyed texels filter as transparent black; the pixel is
+// dropped where they weigh more than half.
+template <bool kKey>
+inline void FilterBilinear(Block& k, uint16_t key, const Channels& c, [[maybe_unused]] int n) {
+#if defined(__SSE2__)
+    const VecChannels vc(c);
+    for (int h = 0; h < n; h += 8) {
+        const Vec fx = Load(k.fx.v + h), fy = Load(k.fy.v + h);
+        const Vec w11 = _mm_srli_epi16(_mm_mullo_epi16(fx, fy), 8);
+        Vec w10 = _mm_sub_epi16(fx, w11), w01 = _mm_sub_epi16(fy, w11);
+        Vec w00 = _mm_add_epi16(_mm_sub_epi16(_mm_sub_epi16(Splat(256), fx), fy), w11);
+        Vec w11k = w11;
+        const Vec t00 = Load(k.t00.v + h), t10 = Load(k.t10.v + h), t01 = Load(k.t01.v + h), t11 = Load(k.t11.v + h);
+        if constexpr (kKey) {
+            const Vec keyVec = Splat(key);
+            const Vec k00 = _mm_cmpeq_epi16(t00, keyVec), k10 = _mm_cmpeq_epi16(t10, keyVec);
+            const Vec k01 = _mm_cmpeq_epi16(t01, keyVec), k11 = _mm_cmpeq_epi16(t11, keyVec);
+            const Vec keyed = _mm_add_epi16(_mm_add_epi16(_mm_and_si128(w00, k00), _mm_and_si128(w10, k10)),
+                                            _mm_add_epi16(_mm_and_si128(w01, k01), _mm_and_si128(w11, k11)));
+            Store(k.live.v + h, _mm_andnot_si128(_mm_cmpgt_epi16(keyed, Splat(128)), Load(k.live.v + h)));
+            w00 = _mm_andnot_si128(k00, w00);
+            w10 = _mm_andnot_si128(k10, w10);
+            w01 = _mm_andnot_si128(k01, w01);
+            w11k = _mm_andnot_si128(k11, w11);
+        }
+        const auto weigh = [&](Vec a, Vec b, Vec cc, Vec d) {
+            return _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(a, w00), _mm_mullo_epi16(b, w10)),
+                                 _mm_add_epi16(_mm_mullo_epi16(cc, w01), _mm_mullo_epi16(d, w11k)));
+        };
+        const Vec r = weigh(Red5(t00, vc), Red5(t10, vc), Red5(t01, vc), Red5(t11, vc));
+        const Vec g = weigh(GreenBits(t00, vc), GreenBits(t10, vc), GreenBits(t01, vc), GreenBits(t11, vc));
+        const Vec b = weigh(Blue5(t00), Blue5(t10), Blue5(t01), Blue5(t11));
+        Store(k.red.v + h, Modulate(_mm_mulhi_epu16(r, Splat(2106)), Load(k.red.v + h)));
+        Store(k.green.v + h, Modulate(_mm_mulhi_epu16(g, vc.greenScale), Load(k.green.v + h)));
+        Store(k.blue.v + h, Modulate(_mm_mulhi_epu16(b, Splat(2106)), Load(k.blue.v + h)));
+    }
+#else
+    for (int i = 0; i < kBlock; ++i) {
+        const unsigned fx = k.fx[i], fy = k.fy[i];
+        const unsigned w11 = (fx * fy) >> 8;
+        unsigned w10 = fx - w11, w01 = fy - w11, w00 = 256 - fx - fy + w11, w11k = w11;
+        const unsigned t00 = k.t00[i], t10 = k.t10[i], t01 = k.t01[i], t11 = k.t11[i];
+        if constexpr (kKey) {
+            const unsigned keyed =
+                (t00 == key ? w00 : 0) + (t10 == key ? w10 : 0) + (t01 == key ? w01 : 0) + (t11 == key ? w11 : 0);
+            k.live[i] &= keyed > 128 ? 0 : 0xFFFF;
+            w00 = t00 == key ? 0 : w00;
+            w10 = t10 == key ? 0 : w10;
+            w01 = t01 == key ? 0 : w01;
+            w11k = t11 == key ? 0 : w11;
+        }
+        const auto red5 = [&](unsigned t) { return (t >> c.redShift) & 31; };
+        const auto green = [&](unsigned t) { return (t >> 5) & c.greenMask; };
+        const unsigned r = red5(t00) * w00 + red5(t10) * w10 + red5(t01) * w01 + red5(t11) * w11k;
+        const unsigned g = green(t00) * w00 + green(t10) * w10 + green(t01) * w01 + green(t11) * w11k;
+        const unsigned b = (t00 & 31) * w00 + (t10 & 31) * w10 + (t01 & 31) * w01 + (t11 & 31) * w11k;
+        k.red[i] = uint16_t(ModulateOne((r * 2106) >> 16, k.red[i]));
+        k.green[i] = uint16_t(ModulateOne((g * c.greenScale) >> 16, k.green[i]));
+        k.blue[i] = uint16_t(ModulateOne((b * 2106) >> 16, k.blue[i]));
+    }
+#endif
+}
+
+// Blends with the pixels at `dst`, reduces to the target format and leaves the result in k.out.
+template <Blend kBlend>
+inline void Finish(Block& k, const uint16_t* dst, const uint16_t* threshold, const Channels& c, [[maybe_unused]] int n) {
+#if defined(__SSE2__)
+    const VecChannels vc(c);
+    const Vec five = Splat(31), greenLevels = Splat(int(c.greenMask));
+    for (int h = 0; h < n; h += 8) {
+        Vec r = Load(k.red.v + h), g = Load(k.green.v + h), b = Load(k.blue.v + h);
+        if constexpr (kBlend != Blend::Opaque) {
+            const Vec d = Load(dst + h);
+            const Vec dr = Expand5(Red5(d, vc)), dg = ExpandGreen(GreenBits(d, vc), vc), db = Expand5(Blue5(d));
+            if constexpr (kBlend == Blend::Add) {
+                r = _mm_min_epi16(_mm_add_epi16(r, dr), Splat(255));
+                g = _mm_min_epi16(_mm_add_epi16(g, dg), Splat(255));
+                b = _mm_min_epi16(_mm_add_epi16(b, db), Splat(255));
+            } else {
+                const Vec sa = Load(k.alpha.v + h), da = _mm_sub_epi16(Splat(255), sa);
+                r = MixDiv255(_mm_add_epi16(_mm_mullo_epi16(r, sa), _mm_mullo_epi16(dr, da)));
+                g = MixDiv255(_mm_add_epi16(_mm_mullo_epi16(g, sa), _mm_mullo_epi16(dg, da)));
+                b = MixDiv255(_mm_add_epi16(_mm_mullo_epi16(b, sa), _mm_mullo_epi16(db, da)));
+            }
+        }
+        const Vec t = Load(threshold + h);
+        const Vec out = _mm_or_si128(_mm_or_si128(_mm_sll_epi16(Reduce(r, five, t), vc.redShift),
+                                                  _mm_slli_epi16(Reduce(g, greenLevels, t), 5)),
+                                     Reduce(b, five, t));
+        Store(k.out.v + h, out);
+    }
+#else
+    for (int i = 0; i < kBlock; ++i) {
+        unsigned r = k.red[i], g = k.green[i], b = k.blue[i];
+        if constexpr (kBlend == Blend::Add) {
+            r = std::min(r + Red8(dst[i], c), 255u);
+            g = std::min(g + Green8(dst[i], c), 255u);
+            b = std::min(b + Blue8(dst[i]), 255u);
+        } else if constexpr (kBlend == Blend::AlphaMix) {
+            const unsigned sa = k.alpha[i], da = 255 - sa;
+            const auto mix = [](unsigned v) {
+                v += 128;
+                return (v + (v >> 8)) >> 8;
+            };
+            r = mix(r * sa + Red8(dst[i], c) * da);
+            g = mix(g * sa + Green8(dst[i], c) * da);
+            b = mix(b * sa + Blue8(dst[i]) * da);
+        }
+        const unsigned t = threshold[i];
+        k.out[i] = uint16_t((FloorDiv255(r * 31 + t) << c.redShift) | (FloorDiv255(g * c.greenMask + t) << 5) |
+                            FloorDiv255(b * 31 + t));
+    }
+#endif
+}
+
+// Writes `values` where live, over the 16 lanes of a whole block.
+inline void StoreLive(uint16_t* row, const Lanes& values, const Lanes& live) {
+#if defined(__SSE2__)
+    for (int h = 0; h < kBlock; h += 8) {
+        const Vec keep = Load(live.v + h);
+        Store(row + h, _mm_or_si128(_mm_and_si128(keep, Load(values.v + h)), _mm_andnot_si128(keep, Load(row + h))));
+    }
+#else
+    for (int i = 0; i < kBlock; ++i) row[i] = live[i] ? values[i] : row[i];
+#endif
+}
 
 template <TexMode kTex, Address kAddress, bool kKey, Blend kBlend, DepthMode kDepth>
 void DrawSpan(const Setup& s, int y, int x0, int x1) {
@@ -199,155 +452,149 @@ void DrawSpan(const Setup& s, int y, int x0, int x1) {
     uint16_t* const dstRow = reinterpret_cast<uint16_t*>(s.pixels + y * s.pitch);
     uint16_t* zRow = nullptr;
     if constexpr (kDepth != DepthMode::None) zRow = reinterpret_cast<uint16_t*>(s.depth + y * s.depthPitch);
+    const Channels& ch = s.channels;
 
-    const SpreadTables& spread = *s.spread;
-    const int ditherRow = s.dither ? (y & 3) * 4 : kNoDither;
-    const int ditherStep = s.dither ? 1 : 0;
-    const uint8_t(*const reduceRed)[256] = s.reduceRed + ditherRow;
-    const uint8_t(*const reduceGreen)[256] = s.reduceGreen + ditherRow;
-    const int redShift = s.redShift;
+    // Dither thresholds of this row from x0 on; blocks start at x0 + 16k, so one row serves all.
+    const uint16_t* const threshold = s.dither ? kThresholdLanes.row[y & 3][x0 & 3] : kThresholdLanes.plain;
 
     const double yd = y, xa = x0, xb = x1 - 1;
+    const double perStep = count > 1 ? 1.0 / (count - 1) : 0.0;
     StepperDepth z{0, 0};
-    if constexpr (kDepth != DepthMode::None) z = StepDepth(s.z.At(xa, yd), s.z.At(xb, yd), count);
-    Stepper32 r = StepColour(s.red.At(xa, yd), s.red.At(xb, yd), count);
-    Stepper32 g = StepColour(s.green.At(xa, yd), s.green.At(xb, yd), count);
-    Stepper32 b = StepColour(s.blue.At(xa, yd), s.blue.At(xb, yd), count);
+    if constexpr (kDepth != DepthMode::None) z = StepDepth(s.z.At(xa, yd), s.z.At(xb, yd), perStep);
+    Stepper32 r = StepColour(s.red.At(xa, yd), s.red.At(xb, yd), perStep);
+    Stepper32 g = StepColour(s.green.At(xa, yd), s.green.At(xb, yd), perStep);
+    Stepper32 b = StepColour(s.blue.At(xa, yd), s.blue.At(xb, yd), perStep);
     Stepper32 a{255 << 16, 0};
-    if constexpr (kBlend == Blend::AlphaMix) a = StepColour(s.alpha.At(xa, yd), s.alpha.At(xb, yd), count);
+    if constexpr (kBlend == Blend::AlphaMix) a = StepColour(s.alpha.At(xa, yd), s.alpha.At(xb, yd), perStep);
 
-    // Texture walking, set per block.
     const int texW = s.texWidth, texH = s.texHeight;
     const uint8_t* const texels = s.texels;
     const ptrdiff_t texPitch = s.texPitch;
-    const unsigned key = s.colourKey;
+    const uint16_t key = uint16_t(s.colourKey);
     const double qRow = s.q.base + s.q.dy * yd, uqRow = s.uq.base + s.uq.dy * yd, vqRow = s.vq.base + s.vq.dy * yd;
 
-    int x = x0;
-    while (x < x1) {
-        const int blockCount = kTex == TexMode::None ? x1 - x : std::min(kBlock, x1 - x);
-        // Texture coordinates at the block's first and last pixel; linear in between.
-        uint32_t uw = 0, vw = 0, duw = 0, dvw = 0;  // wrap
-        int64_t uc = 0, vc = 0, duc = 0, dvc = 0;   // clamp
+    Block k{};
+    alignas(16) uint16_t partial[kBlock] = {};  // pixels or depths of a short block
+
+    for (int x = x0; x < x1; x += kBlock) {
+        const int n = std::min(kBlock, x1 - x);
+        const bool whole = n == kBlock;
+        SetLive(k.live, n);
+
+        bool any = true;
+        if constexpr (kDepth != DepthMode::None) {
+            Ramp(z.value, z.step, k.zv);
+            if constexpr (kDepth == DepthMode::Test || kDepth == DepthMode::TestWrite) {
+                const uint16_t* zOld = zRow + x;
+                if (!whole) {
+                    std::copy(zRow + x, zRow + x + n, partial);
+                    zOld = partial;
+                }
+                any = DepthTest(k, zOld, n);
+            }
+        }
+        if (any) {
+            Ramp(uint32_t(r.value), uint32_t(r.step), k.red);
+            Ramp(uint32_t(g.value), uint32_t(g.step), k.green);
+            Ramp(uint32_t(b.value), uint32_t(b.step), k.blue);
+            if constexpr (kBlend == Blend::AlphaMix) Ramp(uint32_t(a.value), uint32_t(a.step), k.alpha);
+        }
+
         if constexpr (kTex != TexMode::None) {
-            const double xs = x, xe = x + blockCount - 1;
-            const double qs = std::max(qRow + s.q.dx * xs, 1e-30), qe = std::max(qRow + s.q.dx * xe, 1e-30);
-            const double us = (uqRow + s.uq.dx * xs) / qs, ue = (uqRow + s.uq.dx * xe) / qe;
-            const double vs = (vqRow + s.vq.dx * xs) / qs, ve = (vqRow + s.vq.dx * xe) / qe;
-            const double inv = blockCount > 1 ? 1.0 / (blockCount - 1) : 0.0;
-            if constexpr (kAddress == Address::Wrap) {
-                uw = WrapFixed(us);
-                vw = WrapFixed(vs);
-                duw = WrapFixed((ue - us) * inv);
-                dvw = WrapFixed((ve - vs) * inv);
-            } else {
-                // Bilinear reads from half a texel up and left of the sample point.
-                const double half = kTex == TexMode::Bilinear ? 0.5 : 0.0;
-                uc = ClampFixed(us * texW - half);
-                vc = ClampFixed(vs * texH - half);
-                duc = (ClampFixed(ue * texW - half) - uc) / std::max(blockCount - 1, 1);
-                dvc = (ClampFixed(ve * texH - half) - vc) / std::max(blockCount - 1, 1);
+            if (any) {
+                // Texture coordinates at the block's first and last pixel, linear in between.
+                const int last = n - 1;
+                const double xs = x, xe = x + last;
+                const double qs = std::max(qRow + s.q.dx * xs, 1e-30), qe = std::max(qRow + s.q.dx * xe, 1e-30);
+                const double us = (uqRow + s.uq.dx * xs) / qs, ue = (uqRow + s.uq.dx * xe) / qe;
+                const double vs = (vqRow + s.vq.dx * xs) / qs, ve = (vqRow + s.vq.dx * xe) / qe;
+                const double inv = last > 0 ? 1.0 / last : 0.0;
+                if constexpr (kAddress == Address::Wrap) {
+                    // 0.32 fractions of the texture: wrapping is 32-bit overflow, for any texture size.
+                    const uint32_t u0 = WrapFixed(us), v0 = WrapFixed(vs);
+                    const uint32_t du = WrapFixed((ue - us) * inv), dv = WrapFixed((ve - vs) * inv);
+                    for (int i = 0; i < n; ++i) {
+                        const uint32_t u = u0 + uint32_t(i) * du, v = v0 + uint32_t(i) * dv;
+                        if constexpr (kTex == TexMode::Point) {
+                            const int tx = int((uint64_t(u) * unsigned(texW)) >> 32);
+                            const int ty = int((uint64_t(v) * unsigned(texH)) >> 32);
+                            k.t00[i] = reinterpret_cast<const uint16_t*>(texels + ty * texPitch)[tx];
+                        } else {
+                            // Texel position minus half a texel; below zero wraps to the last texel.
+                            int64_t tu = int64_t(uint64_t(u) * unsigned(texW)) - 0x80000000LL;
+                            int64_t tv = int64_t(uint64_t(v) * unsigned(texH)) - 0x80000000LL;
+                            tu += tu < 0 ? int64_t(texW) << 32 : 0;
+                            tv += tv < 0 ? int64_t(texH) << 32 : 0;
+                            const int tx0 = int(tu >> 32), ty0 = int(tv >> 32);
+                            const int tx1 = tx0 + 1 == texW ? 0 : tx0 + 1, ty1 = ty0 + 1 == texH ? 0 : ty0 + 1;
+                            k.fx[i] = uint16_t((tu >> 24) & 0xFF);
+                            k.fy[i] = uint16_t((tv >> 24) & 0xFF);
+                            const uint16_t* row0 = reinterpret_cast<const uint16_t*>(texels + ty0 * texPitch);
+                            const uint16_t* row1 = reinterpret_cast<const uint16_t*>(texels + ty1 * texPitch);
+                            k.t00[i] = row0[tx0];
+                            k.t10[i] = row0[tx1];
+                            k.t01[i] = row1[tx0];
+                            k.t11[i] = row1[tx1];
+                        }
+                    }
+                } else {
+                    // Texel units with 16 fraction bits; bilinear reads from half a texel up and left.
+                    const double half = kTex == TexMode::Bilinear ? 0.5 : 0.0;
+                    const int64_t u0 = ClampFixed(us * texW - half), v0 = ClampFixed(vs * texH - half);
+                    const int64_t du = last > 0 ? (ClampFixed(ue * texW - half) - u0) / last : 0;
+                    const int64_t dv = last > 0 ? (ClampFixed(ve * texH - half) - v0) / last : 0;
+                    for (int i = 0; i < n; ++i) {
+                        const int64_t u = u0 + i * du, v = v0 + i * dv;
+                        const int64_t iu = u >> 16, iv = v >> 16;
+                        const int tx0 = int(std::clamp<int64_t>(iu, 0, texW - 1));
+                        const int ty0 = int(std::clamp<int64_t>(iv, 0, texH - 1));
+                        const uint16_t* row0 = reinterpret_cast<const uint16_t*>(texels + ty0 * texPitch);
+                        if constexpr (kTex == TexMode::Point) {
+                            k.t00[i] = row0[tx0];
+                        } else {
+                            const int tx1 = int(std::clamp<int64_t>(iu + 1, 0, texW - 1));
+                            const int ty1 = int(std::clamp<int64_t>(iv + 1, 0, texH - 1));
+                            k.fx[i] = uint16_t((u >> 8) & 0xFF);
+                            k.fy[i] = uint16_t((v >> 8) & 0xFF);
+                            const uint16_t* row1 = reinterpret_cast<const uint16_t*>(texels + ty1 * texPitch);
+                            k.t00[i] = row0[tx0];
+                            k.t10[i] = row0[tx1];
+                            k.t01[i] = row1[tx0];
+                            k.t11[i] = row1[tx1];
+                        }
+                    }
+                }
+                if constexpr (kTex == TexMode::Point) {
+                    FilterPoint<kKey>(k, key, ch, n);
+                } else {
+                    FilterBilinear<kKey>(k, key, ch, n);
+                }
             }
         }
 
-        for (int i = 0; i < blockCount; ++i, ++x, z.value += z.step, r.value += r.step,
-                 g.value += g.step, b.value += b.step, a.value += a.step, uw += duw, vw += dvw, uc += duc,
-                 vc += dvc) {
-            uint16_t* const dst = dstRow + x;
-            unsigned depthValue = 0;
-            if constexpr (kDepth != DepthMode::None) {
-                depthValue = z.value >> 16;
-                if constexpr (kDepth == DepthMode::Test || kDepth == DepthMode::TestWrite) {
-                    if (depthValue > zRow[x]) continue;
-                }
+        if (any) {
+            const uint16_t* dst = dstRow + x;
+            if (kBlend != Blend::Opaque && !whole) {
+                std::copy(dstRow + x, dstRow + x + n, partial);
+                dst = partial;
             }
-
-            unsigned cr, cg, cb;
-            if constexpr (kTex == TexMode::None) {
-                cr = static_cast<unsigned>(r.value) >> 16;
-                cg = static_cast<unsigned>(g.value) >> 16;
-                cb = static_cast<unsigned>(b.value) >> 16;
-            } else if constexpr (kTex == TexMode::Point) {
-                int tx, ty;
-                if constexpr (kAddress == Address::Wrap) {
-                    tx = static_cast<int>((uint64_t(uw) * unsigned(texW)) >> 32);
-                    ty = static_cast<int>((uint64_t(vw) * unsigned(texH)) >> 32);
-                } else {
-                    tx = static_cast<int>(std::clamp<int64_t>(uc >> 16, 0, texW - 1));
-                    ty = static_cast<int>(std::clamp<int64_t>(vc >> 16, 0, texH - 1));
-                }
-                const unsigned t = reinterpret_cast<const uint16_t*>(texels + ty * texPitch)[tx];
-                if constexpr (kKey) {
-                    if (t == key) continue;
-                }
-                const uint64_t c = Spread(spread, t);
-                cr = (unsigned(c >> 32) * ModulateFactor(r.value)) >> 8;
-                cg = (unsigned(c >> 16 & 0xFF) * ModulateFactor(g.value)) >> 8;
-                cb = (unsigned(c & 0xFF) * ModulateFactor(b.value)) >> 8;
+            Finish<kBlend>(k, dst, threshold, ch, n);
+            if (whole) {
+                StoreLive(dstRow + x, k.out, k.live);
+                if constexpr (kDepth == DepthMode::TestWrite || kDepth == DepthMode::Write) StoreLive(zRow + x, k.zv, k.live);
             } else {
-                int tx0, tx1, ty0, ty1;
-                unsigned fx, fy;
-                if constexpr (kAddress == Address::Wrap) {
-                    const int64_t wu = int64_t(texW) << 32, wv = int64_t(texH) << 32;
-                    int64_t tu = int64_t(uint64_t(uw) * unsigned(texW)) - 0x80000000LL;
-                    int64_t tv = int64_t(uint64_t(vw) * unsigned(texH)) - 0x80000000LL;
-                    tu += tu < 0 ? wu : 0;
-                    tv += tv < 0 ? wv : 0;
-                    tx0 = static_cast<int>(tu >> 32);
-                    ty0 = static_cast<int>(tv >> 32);
-                    fx = static_cast<unsigned>(tu >> 24) & 0xFF;
-                    fy = static_cast<unsigned>(tv >> 24) & 0xFF;
-                    tx1 = tx0 + 1 == texW ? 0 : tx0 + 1;
-                    ty1 = ty0 + 1 == texH ? 0 : ty0 + 1;
-                } else {
-                    const int64_t iu = uc >> 16, iv = vc >> 16;
-                    fx = static_cast<unsigned>(uc >> 8) & 0xFF;
-                    fy = static_cast<unsigned>(vc >> 8) & 0xFF;
-                    tx0 = static_cast<int>(std::clamp<int64_t>(iu, 0, texW - 1));
-                    tx1 = static_cast<int>(std::clamp<int64_t>(iu + 1, 0, texW - 1));
-                    ty0 = static_cast<int>(std::clamp<int64_t>(iv, 0, texH - 1));
-                    ty1 = static_cast<int>(std::clamp<int64_t>(iv + 1, 0, texH - 1));
+                for (int i = 0; i < n; ++i) dstRow[x + i] = k.live[i] ? k.out[i] : dstRow[x + i];
+                if constexpr (kDepth == DepthMode::TestWrite || kDepth == DepthMode::Write) {
+                    for (int i = 0; i < n; ++i) zRow[x + i] = k.live[i] ? k.zv[i] : zRow[x + i];
                 }
-                const uint16_t* row0 = reinterpret_cast<const uint16_t*>(texels + ty0 * texPitch);
-                const uint16_t* row1 = reinterpret_cast<const uint16_t*>(texels + ty1 * texPitch);
-                const unsigned t00 = row0[tx0], t10 = row0[tx1], t01 = row1[tx0], t11 = row1[tx1];
-                // Weights sum to exactly 256.
-                const unsigned w11 = (fx * fy) >> 8, w10 = fx - w11, w01 = fy - w11, w00 = 256 - fx - fy + w11;
-                uint64_t s00 = Spread(spread, t00), s10 = Spread(spread, t10);
-                uint64_t s01 = Spread(spread, t01), s11 = Spread(spread, t11);
-                if constexpr (kKey) {
-                    // Keyed texels filter as transparent black; the pixel goes when they outweigh the rest.
-                    const unsigned k00 = t00 == key, k10 = t10 == key, k01 = t01 == key, k11 = t11 == key;
-                    if (k00 * w00 + k10 * w10 + k01 * w01 + k11 * w11 > 128) continue;
-                    s00 &= uint64_t(k00) - 1;
-                    s10 &= uint64_t(k10) - 1;
-                    s01 &= uint64_t(k01) - 1;
-                    s11 &= uint64_t(k11) - 1;
-                }
-                const uint64_t c = s00 * w00 + s10 * w10 + s01 * w01 + s11 * w11;  // 8.8 per field
-                cr = (unsigned(c >> 32) * ModulateFactor(r.value)) >> 16;
-                cg = (unsigned(c >> 16 & 0xFFFF) * ModulateFactor(g.value)) >> 16;
-                cb = (unsigned(c & 0xFFFF) * ModulateFactor(b.value)) >> 16;
             }
-
-            if constexpr (kBlend == Blend::Add) {
-                const uint64_t d = Spread(spread, *dst);
-                cr = std::min(cr + unsigned(d >> 32), 255u);
-                cg = std::min(cg + unsigned(d >> 16 & 0xFF), 255u);
-                cb = std::min(cb + unsigned(d & 0xFF), 255u);
-            } else if constexpr (kBlend == Blend::AlphaMix) {
-                const uint64_t d = Spread(spread, *dst);
-                const unsigned sa = static_cast<unsigned>(a.value) >> 16, da = 255 - sa;
-                cr = Div255(cr * sa + unsigned(d >> 32) * da);
-                cg = Div255(cg * sa + unsigned(d >> 16 & 0xFF) * da);
-                cb = Div255(cb * sa + unsigned(d & 0xFF) * da);
-            }
-
-            if constexpr (kDepth == DepthMode::TestWrite || kDepth == DepthMode::Write) zRow[x] = uint16_t(depthValue);
-            const int place = (x & 3) * ditherStep;
-            *dst = static_cast<uint16_t>((reduceRed[place][cr] << redShift) | (reduceGreen[place][cg] << 5) |
-                                         reduceRed[place][cb]);
         }
+
+        z.value += uint32_t(kBlock) * z.step;
+        r.value += kBlock * r.step;
+        g.value += kBlock * g.step;
+        b.value += kBlock * b.step;
+        a.value += kBlock * a.step;
     }
 }
 
@@ -628,10 +875,6 @@ Rect Intersect(const Rect& a, const Target& target) {
     return r;
 }
 
-const SpreadTables& SpreadFor(PixelFormat format) {
-    return format == PixelFormat::Rgb565 ? kSpread565 : kSpread555;
-}
-
 }  // namespace
 
 void DrawTriangles(const Target& target, const State& state, const Vertex* vertices, int vertexCount,
@@ -645,10 +888,7 @@ void DrawTriangles(const Target& target, const State& state, const Vertex* verti
     Setup& s = context.setup;
     s.pixels = reinterpret_cast<uint8_t*>(target.pixels);
     s.pitch = target.pitch;
-    s.spread = &SpreadFor(target.format);
-    s.reduceRed = kReduce.five;
-    s.reduceGreen = target.format == PixelFormat::Rgb565 ? kReduce.six : kReduce.five;
-    s.redShift = target.format == PixelFormat::Rgb565 ? 11 : 10;
+    s.channels = target.format == PixelFormat::Rgb565 ? Channels{11, 63, 2, 4, 1037} : Channels{10, 31, 3, 2, 2106};
     s.dither = state.dither;
 
     context.textured = state.texture && state.colour != ColourSource::Diffuse;
@@ -705,17 +945,13 @@ void Clear(const Target& target, const Rect& rect, bool clearColour, uint32_t co
 
 uint16_t PackColour(PixelFormat format, uint32_t argb) {
     const unsigned r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
-    const auto& five = kReduce.five[kNoDither];
     if (format == PixelFormat::Rgb565) {
-        return static_cast<uint16_t>((five[r] << 11) | (kReduce.six[kNoDither][g] << 5) | five[b]);
+        return uint16_t((FloorDiv255(r * 31 + 127) << 11) | (FloorDiv255(g * 63 + 127) << 5) | FloorDiv255(b * 31 + 127));
     }
-    return static_cast<uint16_t>((five[r] << 10) | (five[g] << 5) | five[b]);
+    return uint16_t((FloorDiv255(r * 31 + 127) << 10) | (FloorDiv255(g * 31 + 127) << 5) | FloorDiv255(b * 31 + 127));
 }
 
-uint32_t UnpackColour(PixelFormat format, uint16_t pixel) {
-    const uint64_t s = SpreadDirect(format, pixel);
-    return 0xFF000000u | (uint32_t(s >> 32) << 16) | (uint32_t(s >> 16 & 0xFF) << 8) | uint32_t(s & 0xFF);
-}
+uint32_t UnpackColour(PixelFormat format, uint16_t pixel) { return 0xFF000000u | Expand(format, pixel); }
 
 void DrawCommandsInRows(const Target& target, const DrawCommand* commands, int count, int y0, int y1) {
     if (!commands) return;
