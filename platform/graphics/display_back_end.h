@@ -12,22 +12,22 @@
 #include "platform/window/window_handle.h"
 
 // True when this call is to fail now (headless tests force failures; the SDL back end never).
-bool BackEndCallFails(GraphicsCall call);
+bool GraphicsBackEndCallFails(GraphicsCall call);
 // The 16-bit layout of every colour surface (5-6-5 unless a test picks 5-5-5).
-raster::PixelFormat BackEndPixelFormat();
+raster::PixelFormat GraphicsBackEndPixelFormat();
 // Whether EnumZBufferFormats offers the plain 16-bit depth format after the one with stencil.
-bool BackEndOffersPlainZBuffer();
+bool GraphicsBackEndOffersPlainZBuffer();
 // The size of the screen a primary surface stands for before any display mode is set.
-void BackEndDesktopSize(uint32_t* width, uint32_t* height);
+void GraphicsBackEndDesktopSize(uint32_t* width, uint32_t* height);
 // Window mode shows the picture in the window's client area; full screen takes the whole
 // desktop (no real mode change) and scales the picture to fill it with its shape kept.
-GraphicsResult BackEndSetCooperativeLevel(WindowHandle window, bool fullScreen);
+GraphicsResult GraphicsBackEndSetCooperativeLevel(WindowHandle window, bool fullScreen);
 // Records the picture size of a full-screen mode; the desktop keeps its own mode.
-void BackEndSetDisplayMode(uint32_t width, uint32_t height);
-void BackEndRestoreDisplayMode();
+void GraphicsBackEndSetDisplayMode(uint32_t width, uint32_t height);
+void GraphicsBackEndRestoreDisplayMode();
 // Shows a finished picture (the back buffer) in `window`. `destination` is where the game asked
 // for it on the desktop (window mode) or the whole mode (full screen).
-void BackEndPresent(WindowHandle window, const uint16_t* pixels, int width, int height, int pitch,
+void GraphicsBackEndPresent(WindowHandle window, const uint16_t* pixels, int width, int height, int pitch,
                     raster::PixelFormat format, const PixelRect& destination);
 // The display device is gone: free whatever presenting holds.
-void BackEndRelease();
+void GraphicsBackEndRelease();

@@ -68,7 +68,7 @@ uint32_t DisplayDevice::Release() {
     if (references_ == 0) return 0;
     if (--references_ > 0) return references_;
     DestroyAll();
-    BackEndRelease();
+    GraphicsBackEndRelease();
     TrackedDelete{}(this);
     return 0;
 }
@@ -107,10 +107,10 @@ GraphicsResult CreateDisplayDevice(const Guid* driverGuid, DisplayDevice** out) 
     if (!out) return kInvalidParams;
     *out = nullptr;
     if (driverGuid && !driverGuid->IsZero()) return kGraphicsFailed;
-    if (BackEndCallFails(GraphicsCall::CreateDisplayDevice)) return kGraphicsFailed;
+    if (GraphicsBackEndCallFails(GraphicsCall::CreateDisplayDevice)) return kGraphicsFailed;
     Owned<DisplayDevice> display = MakeOwned<DisplayDevice>();
     if (!display) return kOutOfMemory;
-    display->format_ = BackEndPixelFormat();
+    display->format_ = GraphicsBackEndPixelFormat();
     *out = display.release();
     return kGraphicsOk;
 }
@@ -124,7 +124,7 @@ GraphicsResult EnumerateDisplayDrivers(DisplayDriverCallback callback, void* con
 GraphicsResult DisplayDevice::QueryGraphics3D(Graphics3D** out) {
     if (!out) return kInvalidParams;
     *out = nullptr;
-    if (BackEndCallFails(GraphicsCall::QueryGraphics3D)) return kGraphicsFailed;
+    if (GraphicsBackEndCallFails(GraphicsCall::QueryGraphics3D)) return kGraphicsFailed;
     AddRef();
     *out = &graphics3D_;
     return kGraphicsOk;
@@ -135,8 +135,8 @@ GraphicsResult DisplayDevice::SetCooperativeLevel(WindowHandle window, uint32_t 
     if (flags == kCoopNormal) fullScreen = false;
     else if (flags == (kCoopExclusive | kCoopFullScreen) && window) fullScreen = true;
     else return kInvalidParams;
-    if (BackEndCallFails(GraphicsCall::SetCooperativeLevel)) return kGraphicsFailed;
-    GraphicsResult result = BackEndSetCooperativeLevel(window, fullScreen);
+    if (GraphicsBackEndCallFails(GraphicsCall::SetCooperativeLevel)) return kGraphicsFailed;
+    GraphicsResult result = GraphicsBackEndSetCooperativeLevel(window, fullScreen);
     if (result < 0) return result;
     window_ = window;
     fullScreen_ = fullScreen;
@@ -150,16 +150,16 @@ GraphicsResult DisplayDevice::SetDisplayMode(uint32_t width, uint32_t height, ui
     if (bitsPerPixel != 16 || width == 0 || height == 0 || width > kMaxSurfaceSide || height > kMaxSurfaceSide) {
         return kUnsupported;
     }
-    if (BackEndCallFails(GraphicsCall::SetDisplayMode)) return kGraphicsFailed;
+    if (GraphicsBackEndCallFails(GraphicsCall::SetDisplayMode)) return kGraphicsFailed;
     modeWidth_ = width;
     modeHeight_ = height;
-    BackEndSetDisplayMode(width, height);
+    GraphicsBackEndSetDisplayMode(width, height);
     return kGraphicsOk;
 }
 
 GraphicsResult DisplayDevice::RestoreDisplayMode() {
     modeWidth_ = modeHeight_ = 0;
-    BackEndRestoreDisplayMode();
+    GraphicsBackEndRestoreDisplayMode();
     return kGraphicsOk;
 }
 
@@ -179,7 +179,7 @@ GraphicsResult DisplayDevice::CreateSurface(SurfaceDesc* desc, Surface** out) {
     *out = nullptr;
     if (!desc || desc->size != sizeof(SurfaceDesc) || !(desc->flags & kDescCaps)) return kInvalidParams;
     const uint32_t caps = desc->caps;
-    if (BackEndCallFails(GraphicsCall::CreateSurface)) return kOutOfMemory;
+    if (GraphicsBackEndCallFails(GraphicsCall::CreateSurface)) return kOutOfMemory;
 
     Owned<Surface> surface = MakeOwned<Surface>();
     Owned<Surface> backBuffer;
@@ -197,7 +197,7 @@ GraphicsResult DisplayDevice::CreateSurface(SurfaceDesc* desc, Surface** out) {
                 return kInvalidParams;
             }
             uint32_t width = modeWidth_, height = modeHeight_;
-            if (width == 0) BackEndDesktopSize(&width, &height);
+            if (width == 0) GraphicsBackEndDesktopSize(&width, &height);
             surface->width_ = width;
             surface->height_ = height;
             surface->pitch_ = static_cast<int>(width * 2);
@@ -213,7 +213,7 @@ GraphicsResult DisplayDevice::CreateSurface(SurfaceDesc* desc, Surface** out) {
         } else {
             // The window's screen: no pixels of its own; blits onto it are presented.
             uint32_t width = modeWidth_, height = modeHeight_;
-            if (width == 0) BackEndDesktopSize(&width, &height);
+            if (width == 0) GraphicsBackEndDesktopSize(&width, &height);
             surface->width_ = width;
             surface->height_ = height;
         }
@@ -262,7 +262,7 @@ GraphicsResult DisplayDevice::CreateClipper(uint32_t flags, Clipper** out) {
     if (!out) return kInvalidParams;
     *out = nullptr;
     if (flags != 0) return kInvalidParams;
-    if (BackEndCallFails(GraphicsCall::CreateClipper)) return kGraphicsFailed;
+    if (GraphicsBackEndCallFails(GraphicsCall::CreateClipper)) return kGraphicsFailed;
     Owned<Clipper> clipper = MakeOwned<Clipper>();
     if (!clipper) return kOutOfMemory;
     Clipper* created = clipper.release();

@@ -9,7 +9,7 @@ uint32_t Graphics3D::Release() { return display_->Release(); }
 
 GraphicsResult Graphics3D::EnumZBufferFormats(const Guid&, ZBufferFormatCallback callback, void* context) {
     if (!callback) return kInvalidParams;
-    if (BackEndCallFails(GraphicsCall::EnumZBufferFormats)) return kGraphicsFailed;
+    if (GraphicsBackEndCallFails(GraphicsCall::EnumZBufferFormats)) return kGraphicsFailed;
     // The format with a stencil part comes first, so a caller that takes the first offer gets it.
     PixelFormatDesc stencil;
     stencil.size = sizeof stencil;
@@ -19,7 +19,7 @@ GraphicsResult Graphics3D::EnumZBufferFormats(const Guid&, ZBufferFormatCallback
     stencil.greenMask = 0xFFFE;  // depth mask
     stencil.blueMask = 0x0001;   // stencil mask
     if (callback(&stencil, context) == kEnumStop) return kGraphicsOk;
-    if (!BackEndOffersPlainZBuffer()) return kGraphicsOk;
+    if (!GraphicsBackEndOffersPlainZBuffer()) return kGraphicsOk;
     PixelFormatDesc plain;
     plain.size = sizeof plain;
     plain.flags = kPixelFormatZBuffer;
@@ -35,13 +35,12 @@ GraphicsResult Graphics3D::CreateDevice(const Guid&, Surface* target, RenderDevi
     if (!target || !(target->Caps() & kCaps3DDevice) || !target->Pixels() || target->Display() != display_) {
         return kInvalidParams;
     }
-    if (BackEndCallFails(GraphicsCall::CreateDevice)) return kGraphicsFailed;
+    if (GraphicsBackEndCallFails(GraphicsCall::CreateDevice)) return kGraphicsFailed;
     Owned<RenderDevice> device = MakeOwned<RenderDevice>();
     if (!device) return kOutOfMemory;
     device->screenScratch_ = MakeOwnedArray<raster::Vertex>(RenderDevice::kMaxVertices);
     device->clipScratch_ = MakeOwnedArray<ClipPosition>(RenderDevice::kMaxVertices);
-    device->outcodeScratch_ = MakeOwnedArray<uint8_t>(RenderDevice::kMaxVertices);
-    if (!device->screenScratch_ || !device->clipScratch_ || !device->outcodeScratch_) return kOutOfMemory;
+    if (!device->screenScratch_ || !device->clipScratch_) return kOutOfMemory;
     RenderDevice* created = device.release();
     display_->Link(display_->devices_, created);
     created->Init(display_, target);
@@ -55,7 +54,7 @@ GraphicsResult Graphics3D::CreateVertexBuffer(const VertexBufferDesc* desc, Vert
     if (!desc || desc->size != sizeof(VertexBufferDesc) || flags != 0) return kInvalidParams;
     if (desc->fvf != kFvfModelVertex && desc->fvf != kFvfScreenVertex) return kInvalidVertexFormat;
     if (desc->vertexCount == 0 || desc->vertexCount > RenderDevice::kMaxVertices) return kInvalidParams;
-    if (BackEndCallFails(GraphicsCall::CreateVertexBuffer)) return kOutOfMemory;
+    if (GraphicsBackEndCallFails(GraphicsCall::CreateVertexBuffer)) return kOutOfMemory;
     Owned<VertexBuffer> buffer = MakeOwned<VertexBuffer>();
     if (!buffer) return kOutOfMemory;
     buffer->caps_ = desc->caps;

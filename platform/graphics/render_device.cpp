@@ -127,7 +127,7 @@ void RenderDevice::DropHeld() {
 
 GraphicsResult RenderDevice::SetViewport(const Viewport* viewport) {
     if (!viewport) return kInvalidParams;
-    if (BackEndCallFails(GraphicsCall::SetViewport)) return kGraphicsFailed;
+    if (GraphicsBackEndCallFails(GraphicsCall::SetViewport)) return kGraphicsFailed;
     const Viewport& v = *viewport;
     if (v.width == 0 || v.height == 0 || static_cast<uint64_t>(v.x) + v.width > static_cast<uint64_t>(target_->Width()) ||
         static_cast<uint64_t>(v.y) + v.height > static_cast<uint64_t>(target_->Height())) {
@@ -146,7 +146,7 @@ GraphicsResult RenderDevice::GetViewport(Viewport* viewport) const {
 
 GraphicsResult RenderDevice::SetTransform(TransformState state, const Matrix4* matrix) {
     if (!matrix) return kInvalidParams;
-    if (BackEndCallFails(GraphicsCall::SetTransform)) return kGraphicsFailed;
+    if (GraphicsBackEndCallFails(GraphicsCall::SetTransform)) return kGraphicsFailed;
     switch (state) {
         case TransformState::World: world_ = *matrix; break;
         case TransformState::View: view_ = *matrix; break;
@@ -169,7 +169,7 @@ GraphicsResult RenderDevice::GetTransform(TransformState state, Matrix4* matrix)
 
 GraphicsResult RenderDevice::SetRenderState(RenderState state, uint32_t value) {
     if (!KnownRenderState(state)) return kInvalidParams;
-    if (BackEndCallFails(GraphicsCall::SetRenderState)) return kGraphicsFailed;
+    if (GraphicsBackEndCallFails(GraphicsCall::SetRenderState)) return kGraphicsFailed;
     renderStates_[static_cast<uint32_t>(state)] = value;
     return kGraphicsOk;
 }

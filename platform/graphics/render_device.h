@@ -151,6 +151,5 @@ private:
     // Scratch for transformed model vertices, allocated once with the device.
     OwnedArray<raster::Vertex> screenScratch_;
     OwnedArray<ClipPosition> clipScratch_;
-    OwnedArray<uint8_t> outcodeScratch_;
     uint16_t indexScratch_[3 * 256] = {};
 };

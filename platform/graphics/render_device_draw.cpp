@@ -392,10 +392,6 @@ void RenderDevice::DrawClippedTriangle(const raster::Target& target, const raste
 void RenderDevice::DrawScreenTriangles(const raster::Target& target, const raster::State& state,
                                        const raster::Vertex* vertices, const ClipPosition* clip, uint32_t vertexCount,
                                        const uint16_t* indices, uint32_t indexCount) {
-    uint8_t* bad = outcodeScratch_.get();
-    if (!clip) {
-        for (uint32_t i = 0; i < vertexCount; ++i) bad[i] = ScreenVertexUsable(vertices[i]) ? 0 : 1;
-    }
     uint32_t runStart = 0;
     for (uint32_t t = 0; t + 2 < indexCount; t += 3) {
         const uint16_t* tri = indices + t;
@@ -405,7 +401,8 @@ void RenderDevice::DrawScreenTriangles(const raster::Target& target, const raste
             continue;
         }
         if (!clip) {
-            if (bad[tri[0]] | bad[tri[1]] | bad[tri[2]]) {
+            if (!ScreenVertexUsable(vertices[tri[0]]) || !ScreenVertexUsable(vertices[tri[1]]) ||
+                !ScreenVertexUsable(vertices[tri[2]])) {
                 DrawRun(target, state, vertices, vertexCount, indices + runStart, t - runStart);
                 runStart = t + 3;
             }

@@ -107,7 +107,7 @@ GraphicsResult Surface::GetColourKey(uint32_t flags, ColourKey* key) const {
 GraphicsResult Surface::GetAttachedSurface(uint32_t caps, Surface** out) {
     if (!out) return kInvalidParams;
     *out = nullptr;
-    if (BackEndCallFails(GraphicsCall::GetAttachedSurface)) return kNotFound;
+    if (GraphicsBackEndCallFails(GraphicsCall::GetAttachedSurface)) return kNotFound;
     const uint32_t wanted = caps & ~kCapsSystemMemory;  // placement is not a distinguishing cap
     for (Surface* attached : attached_) {
         if (attached && (attached->caps_ & wanted) == wanted) {
@@ -122,7 +122,7 @@ GraphicsResult Surface::GetAttachedSurface(uint32_t caps, Surface** out) {
 GraphicsResult Surface::AddAttachedSurface(Surface* surface) {
     if (!surface || surface == this || !surface->isDepth_ || !pixels_) return kInvalidParams;
     if (surface->width_ < width_ || surface->height_ < height_) return kInvalidParams;
-    if (BackEndCallFails(GraphicsCall::AddAttachedSurface)) return kGraphicsFailed;
+    if (GraphicsBackEndCallFails(GraphicsCall::AddAttachedSurface)) return kGraphicsFailed;
     for (Surface* attached : attached_) {
         if (attached && attached->isDepth_) return kInvalidParams;  // one z-buffer per surface
     }
@@ -172,7 +172,7 @@ GraphicsResult Surface::Blt(const PixelRect* destination, Surface* source, const
         }
         PixelRect to{0, 0, width, height};
         if (destination) to = *destination;
-        BackEndPresent(window, first, width, height, source->pitch_, source->format_, to);
+        GraphicsBackEndPresent(window, first, width, height, source->pitch_, source->format_, to);
         return kGraphicsOk;
     }
     if (!pixels_) return kInvalidParams;
@@ -198,12 +198,12 @@ GraphicsResult Surface::Flip(Surface*, uint32_t) {
     if (locked_ || back->locked_) return kSurfaceBusy;
     std::memcpy(pixels_.get(), back->pixels_.get(), static_cast<size_t>(pitch_) * height_);
     PixelRect whole{0, 0, Width(), Height()};
-    BackEndPresent(display_ ? display_->Window() : nullptr, pixels_.get(), Width(), Height(), pitch_, format_,
+    GraphicsBackEndPresent(display_ ? display_->Window() : nullptr, pixels_.get(), Width(), Height(), pitch_, format_,
                    whole);
     return kGraphicsOk;
 }
 
 GraphicsResult Surface::GetBltStatus(uint32_t) const {
-    if (BackEndCallFails(GraphicsCall::GetBltStatus)) return kWasStillDrawing;
+    if (GraphicsBackEndCallFails(GraphicsCall::GetBltStatus)) return kWasStillDrawing;
     return kGraphicsOk;
 }

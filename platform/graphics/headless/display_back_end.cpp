@@ -86,7 +86,7 @@ bool HeadlessWriteFramePng(const char* path) {
     return std::fclose(file) == 0 && row;
 }
 
-bool BackEndCallFails(GraphicsCall call) {
+bool GraphicsBackEndCallFails(GraphicsCall call) {
     if (call >= GraphicsCall::Count) return false;
     FailurePlan& plan = State().plans[static_cast<int>(call)];
     if (plan.failures == 0) return false;
@@ -98,24 +98,24 @@ bool BackEndCallFails(GraphicsCall call) {
     return true;
 }
 
-raster::PixelFormat BackEndPixelFormat() { return State().format; }
-bool BackEndOffersPlainZBuffer() { return State().offerPlainZBuffer; }
+raster::PixelFormat GraphicsBackEndPixelFormat() { return State().format; }
+bool GraphicsBackEndOffersPlainZBuffer() { return State().offerPlainZBuffer; }
 
-void BackEndDesktopSize(uint32_t* width, uint32_t* height) {
+void GraphicsBackEndDesktopSize(uint32_t* width, uint32_t* height) {
     *width = 1920;
     *height = 1080;
 }
 
-GraphicsResult BackEndSetCooperativeLevel(WindowHandle, bool fullScreen) {
+GraphicsResult GraphicsBackEndSetCooperativeLevel(WindowHandle, bool fullScreen) {
     State().fullScreen = fullScreen;
     return kGraphicsOk;
 }
 
-void BackEndSetDisplayMode(uint32_t, uint32_t) {}
-void BackEndRestoreDisplayMode() {}
+void GraphicsBackEndSetDisplayMode(uint32_t, uint32_t) {}
+void GraphicsBackEndRestoreDisplayMode() {}
 
 // The copy buffer grows only when a larger picture arrives, so steady play allocates nothing.
-void BackEndPresent(WindowHandle, const uint16_t* pixels, int width, int height, int pitch,
+void GraphicsBackEndPresent(WindowHandle, const uint16_t* pixels, int width, int height, int pitch,
                     raster::PixelFormat format, const PixelRect& destination) {
     HeadlessState& s = State();
     const size_t needed = static_cast<size_t>(width) * height;
@@ -139,4 +139,4 @@ void BackEndPresent(WindowHandle, const uint16_t* pixels, int width, int height,
     ++s.last.count;
 }
 
-void BackEndRelease() {}
+void GraphicsBackEndRelease() {}

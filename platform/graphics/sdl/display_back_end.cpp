@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include "platform/graphics/picture_fit.h"
 #include "platform/window/sdl/sdl_window_access.h"
 
 namespace {
@@ -50,11 +51,11 @@ bool EnsureRenderer(SDL_Window* window) {
 
 }  // namespace
 
-bool BackEndCallFails(GraphicsCall) { return false; }
-raster::PixelFormat BackEndPixelFormat() { return raster::PixelFormat::Rgb565; }
-bool BackEndOffersPlainZBuffer() { return true; }
+bool GraphicsBackEndCallFails(GraphicsCall) { return false; }
+raster::PixelFormat GraphicsBackEndPixelFormat() { return raster::PixelFormat::Rgb565; }
+bool GraphicsBackEndOffersPlainZBuffer() { return true; }
 
-void BackEndDesktopSize(uint32_t* width, uint32_t* height) {
+void GraphicsBackEndDesktopSize(uint32_t* width, uint32_t* height) {
     SDL_DisplayMode mode;
     if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) {
         *width = static_cast<uint32_t>(mode.w);
@@ -65,7 +66,7 @@ void BackEndDesktopSize(uint32_t* width, uint32_t* height) {
     }
 }
 
-GraphicsResult BackEndSetCooperativeLevel(WindowHandle window, bool fullScreen) {
+GraphicsResult GraphicsBackEndSetCooperativeLevel(WindowHandle window, bool fullScreen) {
     SDL_Window* sdlWindow = SdlWindowOf(window);
     if (window && !sdlWindow) return kInvalidParams;
     presenter.fullScreen = fullScreen;
@@ -73,17 +74,17 @@ GraphicsResult BackEndSetCooperativeLevel(WindowHandle window, bool fullScreen) 
     return kGraphicsOk;
 }
 
-void BackEndSetDisplayMode(uint32_t width, uint32_t height) {
+void GraphicsBackEndSetDisplayMode(uint32_t width, uint32_t height) {
     presenter.modeWidth = width;
     presenter.modeHeight = height;
 }
 
-void BackEndRestoreDisplayMode() {
+void GraphicsBackEndRestoreDisplayMode() {
     presenter.modeWidth = presenter.modeHeight = 0;
     if (presenter.window && presenter.fullScreen) SDL_SetWindowFullscreen(presenter.window, 0);
 }
 
-void BackEndPresent(WindowHandle window, const uint16_t* pixels, int width, int height, int pitch,
+void GraphicsBackEndPresent(WindowHandle window, const uint16_t* pixels, int width, int height, int pitch,
                     raster::PixelFormat format, const PixelRect&) {
     if (!pixels || width <= 0 || height <= 0) return;
     if (!EnsureRenderer(SdlWindowOf(window))) return;
@@ -108,16 +109,8 @@ void BackEndPresent(WindowHandle window, const uint16_t* pixels, int width, int 
     }
     SDL_Rect target{0, 0, outputWidth, outputHeight};
     if (presenter.fullScreen) {
-        // Keep the picture's shape: as large as fits, centred, black bars on the other sides.
-        const int64_t byWidth = static_cast<int64_t>(outputWidth) * height;
-        const int64_t byHeight = static_cast<int64_t>(outputHeight) * width;
-        if (byWidth > byHeight) {
-            target.w = static_cast<int>(byHeight / height);
-            target.x = (outputWidth - target.w) / 2;
-        } else {
-            target.h = static_cast<int>(byWidth / width);
-            target.y = (outputHeight - target.h) / 2;
-        }
+        const PixelRect fit = FitPictureKeepingShape(outputWidth, outputHeight, width, height);
+        target = SDL_Rect{fit.left, fit.top, fit.right - fit.left, fit.bottom - fit.top};
     }
     SDL_SetRenderDrawColor(presenter.renderer, 0, 0, 0, 255);
     SDL_RenderClear(presenter.renderer);
@@ -125,7 +118,7 @@ void BackEndPresent(WindowHandle window, const uint16_t* pixels, int width, int 
     SDL_RenderPresent(presenter.renderer);
 }
 
-void BackEndRelease() {
+void GraphicsBackEndRelease() {
     if (presenter.window && presenter.fullScreen) SDL_SetWindowFullscreen(presenter.window, 0);
     DropRenderer();
     presenter.fullScreen = false;

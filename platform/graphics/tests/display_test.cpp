@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/graphics/picture_fit.h"
 #include "platform/graphics/tests/test_display.h"
 
 namespace {
@@ -389,6 +390,27 @@ TEST_F(DisplayTest, SetupToolEnumerationsListOneDriverThreeDeviceTypesAndFourToT
     Guid other{1};
     DisplayDevice* none = nullptr;
     EXPECT_LT(CreateDisplayDevice(&other, &none), 0);
+}
+
+TEST(PictureFitTest, FullScreenKeepsTheFourToThreeShapeWithBlackBars) {
+    struct Case {
+        const char* name;
+        int outputWidth, outputHeight, width, height;
+        PixelRect expected;
+    };
+    const Case cases[] = {
+        {"wide desktop: bars left and right", 1920, 1080, 640, 480, {240, 0, 1680, 1080}},
+        {"tall output: bars above and below", 1000, 1000, 640, 480, {0, 125, 1000, 875}},
+        {"same shape fills", 1280, 960, 640, 480, {0, 0, 1280, 960}},
+        {"empty output", 0, 1080, 640, 480, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        const PixelRect r = FitPictureKeepingShape(c.outputWidth, c.outputHeight, c.width, c.height);
+        EXPECT_EQ(r.left, c.expected.left) << c.name;
+        EXPECT_EQ(r.top, c.expected.top) << c.name;
+        EXPECT_EQ(r.right, c.expected.right) << c.name;
+        EXPECT_EQ(r.bottom, c.expected.bottom) << c.name;
+    }
 }
 
 }  // namespace
