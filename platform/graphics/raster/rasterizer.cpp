@@ -58,6 +58,7 @@ constexpr int kSubBits = 8;                  // corners snap to 1/256 pixel
 constexpr double kSubScale = 1 << kSubBits;
 constexpr double kGuard = 1 << 21;           // corners beyond +-2^21 pixels are clipped first
 constexpr int kMaxTargetSide = 1 << 15;
+constexpr int kMaxTextureSide = 1 << 15;  // wrapped addresses are 16-bit lanes
 constexpr int kBlock = 16;                   // pixels per perspective division
 
 // value(x, y) = base + dx * x + dy * y, in pixel coordinates.
@@ -129,7 +130,10 @@ inline StepperDepth StepDepth(double start, double end, double perStep) {
 // Wrapped coordinate: the fraction of a texture-space value as 0.32 fixed point, so that wrapping is
 // the natural overflow of 32-bit addition and any texture size needs no modulo.
 inline uint32_t WrapFixed(double t) {
-    if (!(std::fabs(t) < 1e15)) t = 0.0;
+    // Below 2^31 in size the 32.32 value fits 64 bits and its low half is the fraction (truncating
+    // instead of flooring moves it by less than 2^-32).
+    if (std::fabs(t) < 2147483648.0) return static_cast<uint32_t>(static_cast<int64_t>(t * 4294967296.0));
+    if (!(std::fabs(t) < 1e15)) return 0;
     const double f = t - std::floor(t);
     return static_cast<uint32_t>(static_cast<uint64_t>(f * 4294967296.0));
 }
@@ -192,8 +196,12 @@ struct Block {
     Lanes red, green, blue, alpha;
     Lanes t00, t10, t01, t11;    // texels (t00 alone for point sampling)
     Lanes fx, fy;                // bilinear fractions 0..255
+    Lanes tx0, tx1, ty0, ty1;    // texel columns and rows (wrapped addressing)
     Lanes out;                   // finished pixels
 };
+
+// One per drawing thread. Lanes a short block leaves unused keep earlier, defined values.
+thread_local Block tBlock{};
 
 #if defined(__SSE2__)
 using Vec = __m128i;
@@ -203,7 +211,9 @@ inline Vec Splat(int v) { return _mm_set1_epi16(short(v)); }
 
 // Eight lanes of (value + i * step) >> 16, i = 0..7, in 32-bit unsigned arithmetic.
 inline Vec HighHalves(uint32_t value, uint32_t step) {
-    const Vec ramp = _mm_set_epi32(int(3 * step), int(2 * step), int(step), 0);
+    const Vec steps = _mm_set1_epi32(int(step));  // (0, s, 2s, 3s) from shifted copies
+    const Vec ramp = _mm_add_epi32(_mm_add_epi32(_mm_slli_si128(steps, 4), _mm_slli_si128(steps, 8)),
+                                   _mm_slli_si128(steps, 12));
     const Vec lo = _mm_add_epi32(_mm_set1_epi32(int(value)), ramp);
     const Vec hi = _mm_add_epi32(_mm_set1_epi32(int(value + 4 * step)), ramp);
     const Vec bias = _mm_set1_epi32(32768);
@@ -284,6 +294,19 @@ inline bool DepthTest(Block& k, const uint16_t* zOld, [[maybe_unused]] int n) {
         any |= k.live[i];
     }
     return any != 0;
+#endif
+}
+
+// Eight-bit colour lanes from a 16.16 value and step: (value + i * step) >> 16 computed in 8.8, which
+// stays within a sixteenth of a level over the block.
+inline void ColourRamp(int32_t value, int32_t step, Lanes& out) {
+#if defined(__SSE2__)
+    const Vec start = Splat(value >> 8), delta = Splat(step >> 8);
+    Store(out.v, _mm_srli_epi16(_mm_add_epi16(start, _mm_mullo_epi16(delta, _mm_set_epi16(7, 6, 5, 4, 3, 2, 1, 0))), 8));
+    Store(out.v + 8,
+          _mm_srli_epi16(_mm_add_epi16(start, _mm_mullo_epi16(delta, _mm_set_epi16(15, 14, 13, 12, 11, 10, 9, 8))), 8));
+#else
+    for (int i = 0; i < kBlock; ++i) out[i] = uint16_t(uint16_t((value >> 8) + i * (step >> 8)) >> 8);
 #endif
 }
 
@@ -446,6 +469,53 @@ inline void StoreLive(uint16_t* row, const Lanes& values, const Lanes& live) {
 #endif
 }
 
+// Wrapped texel addresses of the first n lanes from 0.32 texture fractions u0 + i * du, v0 + i * dv.
+// The top 16 bits of a fraction times the side give the texel position in 16.16; bilinear takes
+// the texel half a texel up and left of it, wrapping -1 to the last texel, and its right and lower
+// neighbours, wrapping the side to 0. Sides are at most 32768 texels.
+template <bool kBilinear>
+inline void WrapAddresses(Block& k, uint32_t u0, uint32_t du, uint32_t v0, uint32_t dv, int w, int h,
+                          [[maybe_unused]] int n) {
+#if defined(__SSE2__)
+    const auto axis = [](uint32_t start, uint32_t step, int side, int lane, Lanes& first, Lanes& second,
+                         Lanes& fraction) {
+        const Vec fractions = HighHalves(start + uint32_t(lane) * step, step);
+        const Vec sideVec = Splat(side);
+        Vec whole = _mm_mulhi_epu16(fractions, sideVec);
+        if constexpr (kBilinear) {
+            const Vec part = _mm_mullo_epi16(fractions, sideVec);
+            const Vec borrow = _mm_cmpeq_epi16(_mm_and_si128(part, Splat(0x8000)), _mm_setzero_si128());
+            whole = _mm_add_epi16(whole, borrow);
+            whole = _mm_add_epi16(whole, _mm_and_si128(_mm_cmpeq_epi16(whole, Splat(-1)), sideVec));
+            const Vec next = _mm_add_epi16(whole, Splat(1));
+            Store(second.v + lane, _mm_andnot_si128(_mm_cmpeq_epi16(next, sideVec), next));
+            Store(fraction.v + lane, _mm_srli_epi16(_mm_xor_si128(part, Splat(0x8000)), 8));
+        }
+        Store(first.v + lane, whole);
+    };
+    for (int lane = 0; lane < n; lane += 8) {
+        axis(u0, du, w, lane, k.tx0, k.tx1, k.fx);
+        axis(v0, dv, h, lane, k.ty0, k.ty1, k.fy);
+    }
+#else
+    const auto axis = [](uint32_t start, uint32_t step, int side, Lanes& first, Lanes& second, Lanes& fraction) {
+        for (int i = 0; i < kBlock; ++i) {
+            const unsigned position = ((start + uint32_t(i) * step) >> 16) * unsigned(side);  // 16.16 texels
+            unsigned whole = position >> 16;
+            if constexpr (kBilinear) {
+                const unsigned part = position & 0xFFFF;
+                whole = part & 0x8000 ? whole : (whole == 0 ? unsigned(side) - 1 : whole - 1);
+                second[i] = uint16_t(whole + 1 == unsigned(side) ? 0 : whole + 1);
+                fraction[i] = uint16_t((part ^ 0x8000) >> 8);
+            }
+            first[i] = uint16_t(whole);
+        }
+    };
+    axis(u0, du, w, k.tx0, k.tx1, k.fx);
+    axis(v0, dv, h, k.ty0, k.ty1, k.fy);
+#endif
+}
+
 template <TexMode kTex, Address kAddress, bool kKey, Blend kBlend, DepthMode kDepth>
 void DrawSpan(const Setup& s, int y, int x0, int x1) {
     const int count = x1 - x0;
@@ -473,8 +543,8 @@ void DrawSpan(const Setup& s, int y, int x0, int x1) {
     const uint16_t key = uint16_t(s.colourKey);
     const double qRow = s.q.base + s.q.dy * yd, uqRow = s.uq.base + s.uq.dy * yd, vqRow = s.vq.base + s.vq.dy * yd;
 
-    Block k{};
-    alignas(16) uint16_t partial[kBlock] = {};  // pixels or depths of a short block
+    Block& k = tBlock;
+    alignas(16) uint16_t partial[kBlock];  // pixels or depths of a short block
 
     for (int x = x0; x < x1; x += kBlock) {
         const int n = std::min(kBlock, x1 - x);
@@ -494,10 +564,10 @@ void DrawSpan(const Setup& s, int y, int x0, int x1) {
             }
         }
         if (any) {
-            Ramp(uint32_t(r.value), uint32_t(r.step), k.red);
-            Ramp(uint32_t(g.value), uint32_t(g.step), k.green);
-            Ramp(uint32_t(b.value), uint32_t(b.step), k.blue);
-            if constexpr (kBlend == Blend::AlphaMix) Ramp(uint32_t(a.value), uint32_t(a.step), k.alpha);
+            ColourRamp(r.value, r.step, k.red);
+            ColourRamp(g.value, g.step, k.green);
+            ColourRamp(b.value, b.step, k.blue);
+            if constexpr (kBlend == Blend::AlphaMix) ColourRamp(a.value, a.step, k.alpha);
         }
 
         if constexpr (kTex != TexMode::None) {
@@ -513,28 +583,15 @@ void DrawSpan(const Setup& s, int y, int x0, int x1) {
                     // 0.32 fractions of the texture: wrapping is 32-bit overflow, for any texture size.
                     const uint32_t u0 = WrapFixed(us), v0 = WrapFixed(vs);
                     const uint32_t du = WrapFixed((ue - us) * inv), dv = WrapFixed((ve - vs) * inv);
+                    WrapAddresses<kTex == TexMode::Bilinear>(k, u0, du, v0, dv, texW, texH, n);
                     for (int i = 0; i < n; ++i) {
-                        const uint32_t u = u0 + uint32_t(i) * du, v = v0 + uint32_t(i) * dv;
-                        if constexpr (kTex == TexMode::Point) {
-                            const int tx = int((uint64_t(u) * unsigned(texW)) >> 32);
-                            const int ty = int((uint64_t(v) * unsigned(texH)) >> 32);
-                            k.t00[i] = reinterpret_cast<const uint16_t*>(texels + ty * texPitch)[tx];
-                        } else {
-                            // Texel position minus half a texel; below zero wraps to the last texel.
-                            int64_t tu = int64_t(uint64_t(u) * unsigned(texW)) - 0x80000000LL;
-                            int64_t tv = int64_t(uint64_t(v) * unsigned(texH)) - 0x80000000LL;
-                            tu += tu < 0 ? int64_t(texW) << 32 : 0;
-                            tv += tv < 0 ? int64_t(texH) << 32 : 0;
-                            const int tx0 = int(tu >> 32), ty0 = int(tv >> 32);
-                            const int tx1 = tx0 + 1 == texW ? 0 : tx0 + 1, ty1 = ty0 + 1 == texH ? 0 : ty0 + 1;
-                            k.fx[i] = uint16_t((tu >> 24) & 0xFF);
-                            k.fy[i] = uint16_t((tv >> 24) & 0xFF);
-                            const uint16_t* row0 = reinterpret_cast<const uint16_t*>(texels + ty0 * texPitch);
-                            const uint16_t* row1 = reinterpret_cast<const uint16_t*>(texels + ty1 * texPitch);
-                            k.t00[i] = row0[tx0];
-                            k.t10[i] = row0[tx1];
-                            k.t01[i] = row1[tx0];
-                            k.t11[i] = row1[tx1];
+                        const uint16_t* row0 = reinterpret_cast<const uint16_t*>(texels + k.ty0[i] * texPitch);
+                        k.t00[i] = row0[k.tx0[i]];
+                        if constexpr (kTex == TexMode::Bilinear) {
+                            const uint16_t* row1 = reinterpret_cast<const uint16_t*>(texels + k.ty1[i] * texPitch);
+                            k.t10[i] = row0[k.tx1[i]];
+                            k.t01[i] = row1[k.tx0[i]];
+                            k.t11[i] = row1[k.tx1[i]];
                         }
                     }
                 } else {
@@ -715,12 +772,13 @@ struct DrawContext {
 
 inline double Channel(uint32_t argb, int shift) { return double((argb >> shift) & 0xFF); }
 
-Plane MakePlane(const double (&x)[3], const double (&y)[3], double a0, double a1, double a2, double det) {
+// `inverse` is 1 / the doubled signed area of the triangle.
+Plane MakePlane(const double (&x)[3], const double (&y)[3], double a0, double a1, double a2, double inverse) {
     Plane p;
     const double ex1 = x[1] - x[0], ey1 = y[1] - y[0], ex2 = x[2] - x[0], ey2 = y[2] - y[0];
     const double da1 = a1 - a0, da2 = a2 - a0;
-    p.dx = (da1 * ey2 - da2 * ey1) / det;
-    p.dy = (da2 * ex1 - da1 * ex2) / det;
+    p.dx = (da1 * ey2 - da2 * ey1) * inverse;
+    p.dy = (da2 * ex1 - da1 * ex2) * inverse;
     p.base = a0 - p.dx * x[0] - p.dy * y[0];
     return p;
 }
@@ -792,6 +850,7 @@ void DrawTriangle(DrawContext& context, const Vertex& v0, const Vertex& v1, cons
 
     Setup& s = context.setup;
     const Rect& clip = context.clip;
+    const double inverse = 1.0 / det;
     int spanIndex = context.spanBase[0];
     TexMode tex = TexMode::None;
     if (context.textured) {
@@ -808,9 +867,9 @@ void DrawTriangle(DrawContext& context, const Vertex& v0, const Vertex& v1, cons
             u[i] = std::isfinite(v[i]->u) ? v[i]->u : 0.0;
             w[i] = std::isfinite(v[i]->v) ? v[i]->v : 0.0;
         }
-        s.q = MakePlane(x, y, q[0], q[1], q[2], det);
-        s.uq = MakePlane(x, y, u[0] * q[0], u[1] * q[1], u[2] * q[2], det);
-        s.vq = MakePlane(x, y, w[0] * q[0], w[1] * q[1], w[2] * q[2], det);
+        s.q = MakePlane(x, y, q[0], q[1], q[2], inverse);
+        s.uq = MakePlane(x, y, u[0] * q[0], u[1] * q[1], u[2] * q[2], inverse);
+        s.vq = MakePlane(x, y, w[0] * q[0], w[1] * q[1], w[2] * q[2], inverse);
         // Minification where one pixel covers more than one texel on average over the triangle.
         const double texelArea = std::fabs(((u[1] - u[0]) * (w[2] - w[0]) - (u[2] - u[0]) * (w[1] - w[0])) *
                                            double(s.texWidth) * double(s.texHeight));
@@ -823,18 +882,18 @@ void DrawTriangle(DrawContext& context, const Vertex& v0, const Vertex& v1, cons
 
     if (state.depthTest || state.depthWrite) {
         s.z = MakePlane(x, y, std::isfinite(v0.z) ? v0.z : 0.0, std::isfinite(v1.z) ? v1.z : 0.0,
-                        std::isfinite(v2.z) ? v2.z : 0.0, det);
+                        std::isfinite(v2.z) ? v2.z : 0.0, inverse);
     }
     const bool diffuseColour = !context.textured || state.colour != ColourSource::Texture;
     if (diffuseColour) {
-        s.red = MakePlane(x, y, Channel(v0.diffuse, 16), Channel(v1.diffuse, 16), Channel(v2.diffuse, 16), det);
-        s.green = MakePlane(x, y, Channel(v0.diffuse, 8), Channel(v1.diffuse, 8), Channel(v2.diffuse, 8), det);
-        s.blue = MakePlane(x, y, Channel(v0.diffuse, 0), Channel(v1.diffuse, 0), Channel(v2.diffuse, 0), det);
+        s.red = MakePlane(x, y, Channel(v0.diffuse, 16), Channel(v1.diffuse, 16), Channel(v2.diffuse, 16), inverse);
+        s.green = MakePlane(x, y, Channel(v0.diffuse, 8), Channel(v1.diffuse, 8), Channel(v2.diffuse, 8), inverse);
+        s.blue = MakePlane(x, y, Channel(v0.diffuse, 0), Channel(v1.diffuse, 0), Channel(v2.diffuse, 0), inverse);
     } else {
         s.red = s.green = s.blue = Plane{255.0, 0.0, 0.0};
     }
     if (state.alpha == AlphaSource::Diffuse) {
-        s.alpha = MakePlane(x, y, Channel(v0.diffuse, 24), Channel(v1.diffuse, 24), Channel(v2.diffuse, 24), det);
+        s.alpha = MakePlane(x, y, Channel(v0.diffuse, 24), Channel(v1.diffuse, 24), Channel(v2.diffuse, 24), inverse);
     } else {
         s.alpha = Plane{255.0, 0.0, 0.0};
     }
@@ -894,7 +953,10 @@ void DrawTriangles(const Target& target, const State& state, const Vertex* verti
     context.textured = state.texture && state.colour != ColourSource::Diffuse;
     if (context.textured) {
         const Texture& t = *state.texture;
-        if (!t.texels || t.width <= 0 || t.height <= 0 || t.pitch < t.width * 2) return;
+        if (!t.texels || t.width <= 0 || t.height <= 0 || t.width > kMaxTextureSide || t.height > kMaxTextureSide ||
+            t.pitch < t.width * 2) {
+            return;
+        }
         s.texels = reinterpret_cast<const uint8_t*>(t.texels);
         s.texPitch = t.pitch;
         s.texWidth = t.width;
