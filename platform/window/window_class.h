@@ -26,6 +26,6 @@ struct WindowClass {
     uint32_t icon = 0;                   // kStockIconApplication or 0
     uint32_t smallIcon = 0;
     uint32_t cursor = 0;                 // kStockCursorArrow or 0
-    uint32_t background = 0;             // 0x00RRGGBB the client area is cleared to before drawing
+    uint32_t background = 0;             // 0x00RRGGBB; recorded only (the renderer fills the client area)
     const char* className = nullptr;     // required; up to 63 bytes are significant
 };

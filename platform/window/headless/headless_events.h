@@ -6,6 +6,8 @@
 // characters a US keyboard types (TranslateWindowMessage then adds kMsgChar); focus changes become
 // kMsgActivate and move the active window; mouse movement, wheel and buttons feed the headless
 // input devices. Events naming no window go to the active window, else to the newest window.
+// A window becomes active when ShowAppWindow shows it; one that is never shown (the full-screen
+// window, which the renderer takes over) becomes active only when the script pushes focus.
 
 #include <cstdint>
 
