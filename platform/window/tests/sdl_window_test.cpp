@@ -22,6 +22,7 @@ MessageResult RecordingProcedure(WindowHandle window, uint32_t message, MessageW
         WindowMessage seen;
         seen.message = message;
         seen.wParam = wParam;
+        seen.lParam = lParam;
         gSeen.push_back(seen);
     }
     return DefaultWindowProcedure(window, message, wParam, lParam);
@@ -162,4 +163,32 @@ TEST_F(SdlWindowTest, CloseBoxAndSignalEachCloseOnce) {
     for (const WindowMessage& m : gSeen) messages.push_back(m.message);
     EXPECT_EQ(messages, (std::vector<uint32_t>{kMsgClose, kMsgDestroy}));
     EXPECT_FALSE(IsAppWindow(window));
+}
+
+TEST_F(SdlWindowTest, FocusAndMovesBecomeActivationAndMoveMessages) {
+    WindowHandle window = OpenCentred();
+    Drain();
+    gSeen.clear();
+    const Uint32 id = SDL_GetWindowID(SdlWindowOf(window));
+    const struct { Uint8 event; Sint32 x, y; } kEvents[] = {
+        {SDL_WINDOWEVENT_FOCUS_LOST, 0, 0}, {SDL_WINDOWEVENT_FOCUS_LOST, 0, 0},  // the second changes nothing
+        {SDL_WINDOWEVENT_MOVED, 300, 200},  {SDL_WINDOWEVENT_FOCUS_GAINED, 0, 0}};
+    for (const auto& e : kEvents) {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = e.event;
+        event.window.windowID = id;
+        event.window.data1 = e.x;
+        event.window.data2 = e.y;
+        SDL_PushEvent(&event);
+    }
+    Drain();
+    std::vector<std::pair<uint32_t, MessageWord>> seen;
+    for (const WindowMessage& m : gSeen) seen.emplace_back(m.message, m.wParam);
+    const std::vector<std::pair<uint32_t, MessageWord>> expected = {
+        {kMsgActivate, kActivateInactive}, {kMsgMove, 0}, {kMsgActivate, kActivateActive}};
+    EXPECT_EQ(seen, expected);
+    ASSERT_EQ(gSeen.size(), 3u);
+    EXPECT_EQ(gSeen[1].lParam, PackWords(300, 200));
+    EXPECT_EQ(GetActiveAppWindow(), window);
 }
