@@ -18,7 +18,8 @@ bool SdlVideoReady() {
             gState = VideoState::Running;
         } else {
             gState = VideoState::Unavailable;
-            std::fprintf(stderr, "Quorvik: no video device, so no window can open (%s)\n", SDL_GetError());
+            std::fprintf(stderr, "Quorvik: no video device, so no window or message box can be shown (%s)\n",
+                         SDL_GetError());
         }
     }
     return gState == VideoState::Running;

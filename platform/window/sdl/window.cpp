@@ -270,8 +270,9 @@ void WindowBackEndShowMessageBox(int ownerSlot, const char* text, const char* ca
     Uint32 flags = SDL_MESSAGEBOX_INFORMATION;
     if ((type & 0xF0) == kMessageBoxIconError) flags = SDL_MESSAGEBOX_ERROR;
     if ((type & 0xF0) == kMessageBoxIconWarning) flags = SDL_MESSAGEBOX_WARNING;
-    SDL_Window* owner = ownerSlot >= 0 ? gSdlWindows[ownerSlot] : nullptr;
     // Shown where a display exists; the text is on stderr already when it cannot be.
+    if (!SdlVideoReady()) return;
+    SDL_Window* owner = ownerSlot >= 0 ? gSdlWindows[ownerSlot] : nullptr;
     SDL_ShowSimpleMessageBox(flags, caption, text, owner);
 }
 
