@@ -83,6 +83,7 @@ Surface* MakeTexture(DisplayDevice* display, int size, bool keyed) {
 
 void PlayFrame(benchmark::State& state) {
     const int width = static_cast<int>(state.range(0)), height = width * 3 / 4;
+    const int threads = static_cast<int>(state.range(1));
     HeadlessResetDisplay();
     DisplayDevice* display = nullptr;
     Graphics3D* graphics = nullptr;
@@ -108,6 +109,7 @@ void PlayFrame(benchmark::State& state) {
     graphics->CreateDevice(kHalDeviceGuid, back, &device);
     Viewport viewport{0, 0, static_cast<uint32_t>(width), static_cast<uint32_t>(height), 0.0f, 1.0f};
     device->SetViewport(&viewport);
+    const int inEffect = device->SetDrawingThreads(threads);
 
     // The renderer's projection, defaults and the game camera and lights.
     Matrix4 projection;
@@ -231,11 +233,18 @@ void PlayFrame(benchmark::State& state) {
                                                                                benchmark::Counter::kInvert);
     state.counters["Mpixels_per_s"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * width * height * 1e-6, benchmark::Counter::kIsRate);
-    state.SetLabel(std::to_string(width) + "x" + std::to_string(height));
+    state.SetLabel(std::to_string(width) + "x" + std::to_string(height) + ", " + std::to_string(inEffect) +
+                   (inEffect == 1 ? " thread" : " threads (bands)"));
     display->Release();  // frees every surface, buffer and the device
 }
 
-BENCHMARK(PlayFrame)->Arg(640)->Arg(1280)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(PlayFrame)
+    ->Args({640, 1})
+    ->Args({1280, 1})
+    ->Args({640, 2})
+    ->Args({1280, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -62,6 +62,10 @@ void DisplayDevice::Forget(Clipper* clipper) { Unlink(clippers_, clipper); }
 void DisplayDevice::Forget(RenderDevice* device) { Unlink(devices_, device); }
 void DisplayDevice::Forget(VertexBuffer* buffer) { Unlink(vertexBuffers_, buffer); }
 
+void DisplayDevice::FlushDrawing() {
+    for (RenderDevice* device = devices_; device; device = device->next_) device->Flush();
+}
+
 uint32_t DisplayDevice::AddRef() { return ++references_; }
 
 uint32_t DisplayDevice::Release() {

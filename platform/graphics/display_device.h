@@ -64,6 +64,9 @@ public:
     GraphicsResult EnumDisplayModes(uint32_t flags, const SurfaceDesc* filter, void* context,
                                     DisplayModeCallback callback) const;
 
+    // Rasterises the recorded draws of every device of this display (before pixels are touched).
+    void FlushDrawing();
+
     // For the surfaces, devices and back ends.
     raster::PixelFormat PixelFormat() const { return format_; }
     WindowHandle Window() const { return window_; }

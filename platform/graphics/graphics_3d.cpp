@@ -1,5 +1,7 @@
 #include "platform/graphics/graphics_3d.h"
 
+#include <thread>
+
 #include "platform/graphics/display_back_end.h"
 #include "platform/graphics/display_device.h"
 #include "platform/graphics/graphics_constants.h"
@@ -40,10 +42,11 @@ GraphicsResult Graphics3D::CreateDevice(const Guid&, Surface* target, RenderDevi
     if (!device) return kOutOfMemory;
     device->screenScratch_ = MakeOwnedArray<raster::Vertex>(RenderDevice::kMaxVertices);
     device->clipScratch_ = MakeOwnedArray<ClipPosition>(RenderDevice::kMaxVertices);
-    if (!device->screenScratch_ || !device->clipScratch_) return kOutOfMemory;
+    if (!device->screenScratch_ || !device->clipScratch_ || !device->AllocateRecord()) return kOutOfMemory;
     RenderDevice* created = device.release();
     display_->Link(display_->devices_, created);
     created->Init(display_, target);
+    created->SetDrawingThreads(std::thread::hardware_concurrency() >= 2 ? 2 : 1);
     *out = created;
     return kGraphicsOk;
 }

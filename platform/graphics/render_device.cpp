@@ -111,6 +111,8 @@ uint32_t RenderDevice::Release() {
 }
 
 void RenderDevice::DropHeld() {
+    Flush();
+    bandWorker_.Release();
     for (Surface*& texture : textures_) {
         if (texture) {
             Surface* held = texture;
@@ -278,6 +280,7 @@ GraphicsResult RenderDevice::BeginScene() {
 GraphicsResult RenderDevice::EndScene() {
     if (!inScene_) return kSceneNotInScene;
     inScene_ = false;
+    Flush();
     return kGraphicsOk;
 }
 

@@ -22,6 +22,7 @@
 #include "platform/graphics/light_record.h"
 #include "platform/graphics/model_vertex.h"
 #include "platform/graphics/pixel_rect.h"
+#include "platform/graphics/raster/band_worker.h"
 #include "platform/graphics/raster/rasterizer.h"
 #include "platform/graphics/render_state.h"
 #include "platform/graphics/screen_vertex.h"
@@ -89,6 +90,14 @@ public:
     void GetExtents(float* x0, float* y0, float* x1, float* y1) const;
     void ResetExtents();
 
+    // 1: every draw is rasterised at once on the calling thread. 2 (the default on a machine with
+    // two or more hardware threads): the draws of a scene are recorded and rasterised in two
+    // horizontal bands at once, at EndScene or when something needs the pixels (a lock, a blit, a
+    // flip, Flush). The pictures are identical. Returns the count in effect.
+    int SetDrawingThreads(int threads);
+    // Rasterises whatever draws are recorded; harmless when none are.
+    void Flush();
+
     // For the vertex buffers: transforms (and lights) model vertices into screen vertices and
     // clip positions with the current states. `clip` may be nullptr.
     void ProcessModelVertices(const ModelVertex* source, uint32_t count, bool light, raster::Vertex* screen,
@@ -115,6 +124,11 @@ private:
     void DrawRun(const raster::Target& target, const raster::State& state, const raster::Vertex* vertices,
                  uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount);
     void ScreenFromClip(const ClipPosition& c, raster::Vertex& v) const;
+    // Copies one run of triangles (only the vertices its indices use) into the scene's record;
+    // `turn` reverses each triangle's winding.
+    void Record(const raster::State& state, const raster::Vertex* vertices, uint32_t vertexCount,
+                const uint16_t* indices, uint32_t indexCount, bool turn);
+    bool AllocateRecord();
 
     DisplayDevice* display_ = nullptr;
     RenderDevice* next_ = nullptr;          // the display's list of live devices
@@ -152,4 +166,22 @@ private:
     OwnedArray<raster::Vertex> screenScratch_;
     OwnedArray<ClipPosition> clipScratch_;
     uint16_t indexScratch_[3 * 256] = {};
+
+    // The scene's record for banded drawing, allocated with the device; full arrays flush early.
+    static constexpr uint32_t kMaxCommands = 4096;
+    static constexpr uint32_t kMaxRecordedVertices = 65536;
+    static constexpr uint32_t kMaxRecordedIndices = 3 * 65536;
+    static constexpr uint32_t kMaxRecordedTextures = 1024;
+    static constexpr uint32_t kRecordChunkIndices = 3 * 8192;   // one command's triangles at most
+    int drawingThreads_ = 1;
+    raster::BandWorker bandWorker_;
+    OwnedArray<raster::DrawCommand> commands_;
+    OwnedArray<raster::Vertex> recordedVertices_;
+    OwnedArray<uint16_t> recordedIndices_;
+    OwnedArray<raster::Texture> recordedTextures_;
+    OwnedArray<Surface*> heldTextures_;     // one reference each until the record is drawn
+    OwnedArray<uint32_t> remapStamp_;       // per source vertex: the chunk that copied it
+    OwnedArray<uint16_t> remapIndex_;       // and where it went
+    uint32_t commandCount_ = 0, vertexUsed_ = 0, indexUsed_ = 0, textureUsed_ = 0, heldCount_ = 0;
+    uint32_t remapGeneration_ = 0;
 };

@@ -305,6 +305,28 @@ GraphicsResult RenderDevice::Clear(uint32_t count, const PixelRect* rects, uint3
             raster::Clear(target, clipped, clearColour, colour, clearDepth, depth);
         }
     };
+    if (drawingThreads_ > 1 && inScene_) {
+        // Inside a scene a clear takes its place in the record, between the draws around it.
+        auto recordOne = [&](const raster::Rect& r) {
+            raster::Rect clipped{std::max(r.x0, view.x0), std::max(r.y0, view.y0), std::min(r.x1, view.x1),
+                                 std::min(r.y1, view.y1)};
+            if (clipped.x0 >= clipped.x1 || clipped.y0 >= clipped.y1) return;
+            if (commandCount_ == kMaxCommands) Flush();
+            raster::DrawCommand& command = commands_[commandCount_++];
+            command = raster::DrawCommand{};
+            command.kind = raster::DrawCommand::Kind::Clear;
+            command.rect = clipped;
+            command.clearColour = clearColour;
+            command.colour = colour;
+            command.clearDepth = clearDepth;
+            command.depth = depth;
+        };
+        if (count == 0) recordOne(view);
+        for (uint32_t i = 0; i < count; ++i) {
+            recordOne(raster::Rect{rects[i].left, rects[i].top, rects[i].right, rects[i].bottom});
+        }
+        return kGraphicsOk;
+    }
     if (count == 0) {
         clearOne(view);
         return kGraphicsOk;
@@ -316,8 +338,13 @@ GraphicsResult RenderDevice::Clear(uint32_t count, const PixelRect* rects, uint3
 void RenderDevice::DrawRun(const raster::Target& target, const raster::State& state, const raster::Vertex* vertices,
                            uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount) {
     if (indexCount == 0) return;
+    const bool turn = renderStates_[static_cast<uint32_t>(RenderState::CullMode)] == CullClockwise;
+    if (drawingThreads_ > 1) {
+        Record(state, vertices, vertexCount, indices, indexCount, turn);
+        return;
+    }
     const raster::Rect clip = ClipRect();
-    if (renderStates_[static_cast<uint32_t>(RenderState::CullMode)] != CullClockwise) {
+    if (!turn) {
         raster::DrawTriangles(target, state, vertices, static_cast<int>(vertexCount), indices,
                               static_cast<int>(indexCount), clip);
         return;
@@ -468,4 +495,112 @@ GraphicsResult RenderDevice::DrawIndexedPrimitiveVB(PrimitiveType type, VertexBu
                          clipScratch_.get(), false);
     DrawScreenTriangles(target, state, screenScratch_.get(), clipScratch_.get(), vertexCount, indices, indexCount);
     return kGraphicsOk;
+}
+
+// --- Banded drawing ---------------------------------------------------------------------------
+
+bool RenderDevice::AllocateRecord() {
+    commands_ = MakeOwnedArray<raster::DrawCommand>(kMaxCommands);
+    recordedVertices_ = MakeOwnedArray<raster::Vertex>(kMaxRecordedVertices);
+    recordedIndices_ = MakeOwnedArray<uint16_t>(kMaxRecordedIndices);
+    recordedTextures_ = MakeOwnedArray<raster::Texture>(kMaxRecordedTextures);
+    heldTextures_ = MakeOwnedArray<Surface*>(kMaxRecordedTextures);
+    remapStamp_ = MakeOwnedArray<uint32_t>(kMaxVertices);
+    remapIndex_ = MakeOwnedArray<uint16_t>(kMaxVertices);
+    return commands_ && recordedVertices_ && recordedIndices_ && recordedTextures_ && heldTextures_ && remapStamp_ &&
+           remapIndex_;
+}
+
+int RenderDevice::SetDrawingThreads(int threads) {
+    Flush();
+    if (threads >= 2 && commands_ && (bandWorker_.Started() || bandWorker_.Init())) {
+        drawingThreads_ = 2;
+    } else {
+        bandWorker_.Release();
+        drawingThreads_ = 1;
+    }
+    return drawingThreads_;
+}
+
+void RenderDevice::Record(const raster::State& state, const raster::Vertex* vertices, uint32_t vertexCount,
+                          const uint16_t* indices, uint32_t indexCount, bool turn) {
+    const raster::Rect clip = ClipRect();
+    for (uint32_t start = 0; start < indexCount; start += kRecordChunkIndices) {
+        const uint32_t n = std::min(kRecordChunkIndices, indexCount - start);
+        const uint32_t mostVertices = std::min(vertexCount, n);
+        const bool needsTexture = state.texture != nullptr;
+        if (commandCount_ == kMaxCommands || vertexUsed_ + mostVertices > kMaxRecordedVertices ||
+            indexUsed_ + n > kMaxRecordedIndices ||
+            (needsTexture && (textureUsed_ == kMaxRecordedTextures || heldCount_ == kMaxRecordedTextures))) {
+            Flush();
+        }
+        raster::DrawCommand& command = commands_[commandCount_++];
+        command = raster::DrawCommand{};
+        command.kind = raster::DrawCommand::Kind::Triangles;
+        command.state = state;
+        command.rect = clip;
+        if (needsTexture) {
+            // The texture record is shared by consecutive draws of one texture; the surface is held
+            // so an owner's release cannot free texels the record still reads.
+            const bool same = textureUsed_ > 0 && recordedTextures_[textureUsed_ - 1].texels == state.texture->texels &&
+                              recordedTextures_[textureUsed_ - 1].colourKey == state.texture->colourKey &&
+                              recordedTextures_[textureUsed_ - 1].hasColourKey == state.texture->hasColourKey;
+            if (!same) {
+                recordedTextures_[textureUsed_++] = *state.texture;
+                Surface* bound = textures_[0];
+                if (bound && bound->Pixels() == state.texture->texels) {
+                    bound->AddRef();
+                    heldTextures_[heldCount_++] = bound;
+                }
+            }
+            command.state.texture = &recordedTextures_[textureUsed_ - 1];
+        }
+        // Copy the vertices this chunk uses, in first-use order, and renumber its indices.
+        if (++remapGeneration_ == 0) {
+            for (uint32_t i = 0; i < kMaxVertices; ++i) remapStamp_[i] = 0;
+            remapGeneration_ = 1;
+        }
+        raster::Vertex* toVertices = recordedVertices_.get() + vertexUsed_;
+        uint16_t* toIndices = recordedIndices_.get() + indexUsed_;
+        uint32_t used = 0;
+        for (uint32_t i = 0; i < n; ++i) {
+            uint32_t source = indices[start + i];
+            if (turn) {
+                const uint32_t corner = i % 3;
+                if (corner != 0) source = indices[start + i - corner + (corner == 1 ? 2 : 1)];
+            }
+            if (source >= vertexCount) {
+                toIndices[i] = 0xFFFF;   // past any copied vertex: the rasterizer skips the triangle
+                continue;
+            }
+            if (remapStamp_[source] != remapGeneration_) {
+                remapStamp_[source] = remapGeneration_;
+                remapIndex_[source] = static_cast<uint16_t>(used);
+                toVertices[used++] = vertices[source];
+            }
+            toIndices[i] = remapIndex_[source];
+        }
+        command.vertices = toVertices;
+        command.vertexCount = static_cast<int>(used);
+        command.indices = toIndices;
+        command.indexCount = static_cast<int>(n);
+        vertexUsed_ += used;
+        indexUsed_ += n;
+    }
+}
+
+void RenderDevice::Flush() {
+    if (commandCount_ > 0) {
+        raster::Target target;
+        if (BuildTarget(target)) {
+            if (bandWorker_.Started()) bandWorker_.DrawInTwoBands(target, commands_.get(), static_cast<int>(commandCount_));
+            else raster::DrawCommandsInRows(target, commands_.get(), static_cast<int>(commandCount_), 0, target.height);
+        }
+    }
+    for (uint32_t i = 0; i < heldCount_; ++i) {
+        Surface* held = heldTextures_[i];
+        heldTextures_[i] = nullptr;
+        held->Release();
+    }
+    commandCount_ = vertexUsed_ = indexUsed_ = textureUsed_ = heldCount_ = 0;
 }

@@ -64,6 +64,7 @@ GraphicsResult Surface::Lock(const PixelRect* rect, SurfaceDesc* desc, uint32_t)
     if (!desc || desc->size != sizeof(SurfaceDesc)) return kInvalidParams;
     if (locked_) return kSurfaceBusy;
     if (!pixels_) return kUnsupported;
+    if (display_) display_->FlushDrawing();
     PixelRect area{0, 0, static_cast<int32_t>(width_), static_cast<int32_t>(height_)};
     if (rect) {
         if (rect->left < 0 || rect->top < 0 || rect->right > area.right || rect->bottom > area.bottom ||
@@ -156,6 +157,7 @@ GraphicsResult Surface::Blt(const PixelRect* destination, Surface* source, const
                             uint32_t) {
     if (!source || !source->pixels_) return kInvalidParams;
     if (locked_ || source->locked_) return kSurfaceBusy;
+    if (display_) display_->FlushDrawing();
     PixelRect from{0, 0, source->Width(), source->Height()};
     if (sourceRect) from = *sourceRect;
     if (!InsideOf(from, source->Width(), source->Height())) return kInvalidParams;
@@ -196,6 +198,7 @@ GraphicsResult Surface::Flip(Surface*, uint32_t) {
     }
     if (!back) return kNotFlippable;
     if (locked_ || back->locked_) return kSurfaceBusy;
+    if (display_) display_->FlushDrawing();
     std::memcpy(pixels_.get(), back->pixels_.get(), static_cast<size_t>(pitch_) * height_);
     PixelRect whole{0, 0, Width(), Height()};
     GraphicsBackEndPresent(display_ ? display_->Window() : nullptr, pixels_.get(), Width(), Height(), pitch_, format_,

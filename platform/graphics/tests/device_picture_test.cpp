@@ -52,9 +52,13 @@ public:
         const uint16_t indices[6] = {0, 1, 2, 2, 3, 0};
         DrawScreen(quad, 4, indices, 6);
     }
-    uint16_t Pixel(int x, int y) const { return screen.backBuffer->Pixels()[y * kSize + x]; }
-    uint32_t Rgb(int x, int y) const { return raster::UnpackColour(raster::PixelFormat::Rgb565, Pixel(x, y)) & 0xFFFFFF; }
-    int CountPixels(uint16_t value) const {
+    // Reading pixels mid-scene first rasterises the draws recorded so far.
+    uint16_t Pixel(int x, int y) {
+        device->Flush();
+        return screen.backBuffer->Pixels()[y * kSize + x];
+    }
+    int CountPixels(uint16_t value) {
+        device->Flush();
         int n = 0;
         for (int i = 0; i < kSize * kSize; ++i) n += screen.backBuffer->Pixels()[i] == value;
         return n;
@@ -473,12 +477,16 @@ const Scene kScenes[] = {
      }},
 };
 
+// Drawn at once on one thread and recorded for two bands, every picture is the same.
 TEST_F(DevicePictureTest, GoldenPicturesPinEachFeature) {
+    for (int threads : {1, 2})
     for (const Scene& scene : kScenes) {
         SCOPED_TRACE(scene.name);
+        SCOPED_TRACE(threads);
         screen.Release();
         ASSERT_TRUE(screen.Init(kSize, kSize));
         device = screen.device;
+        device->SetDrawingThreads(threads);
         Matrix4 projection = GameProjection();
         device->SetTransform(TransformState::Projection, &projection);
         device->Clear(0, nullptr, kClearTarget | kClearZBuffer, 0x202020, 1.0f, 0);

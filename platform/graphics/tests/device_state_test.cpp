@@ -126,8 +126,8 @@ TEST_F(DeviceStateTest, DrawsOutsideTheSceneAreRefusedAndLeaveThePictureAlone) {
     EXPECT_EQ(screen.device->BeginScene(), kSceneInScene);
     EXPECT_EQ(screen.device->DrawIndexedPrimitive(PrimitiveType::TriangleList, kFvfScreenVertex, fade, 4, indices, 6, 0),
               kGraphicsOk);
-    EXPECT_EQ(screen.backBuffer->Pixels()[8 * 16 + 8], 0xFFFF);
     EXPECT_EQ(screen.device->EndScene(), kGraphicsOk);
+    EXPECT_EQ(screen.backBuffer->Pixels()[8 * 16 + 8], 0xFFFF);
 }
 
 }  // namespace
