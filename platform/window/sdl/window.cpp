@@ -149,7 +149,9 @@ void HandleEvent(const SDL_Event& event) {
         case SDL_KEYDOWN: {
             const uint32_t key = VirtualKeyOf(event.key.keysym.sym);
             const int slot = KeyboardSlot(event.key.windowID);
-            if (key && slot >= 0) QueueWindowKeyDown(slot, key, ModifiersOf(event.key.keysym.mod), KeyDetails(event.key));
+            if (key && slot >= 0) {
+                QueueWindowKeyDown(slot, key, ModifiersOf(event.key.keysym.mod), KeyDetails(event.key));
+            }
             break;
         }
         case SDL_KEYUP: {
