@@ -6,8 +6,13 @@
 #include <cstring>
 #include <utility>
 
-#if defined(__SSE2__)
+// The lane loops use SSE2 where the machine has it; QUORVIK_RASTER_PORTABLE forces the plain loops,
+// which compute exactly the same values.
+#if defined(__SSE2__) && !defined(QUORVIK_RASTER_PORTABLE)
+#define QUORVIK_RASTER_SSE2 1
 #include <emmintrin.h>
+#else
+#define QUORVIK_RASTER_SSE2 0
 #endif
 
 // How a triangle becomes pixels:
@@ -203,7 +208,7 @@ struct Block {
 // One per drawing thread. Lanes a short block leaves unused keep earlier, defined values.
 thread_local Block tBlock{};
 
-#if defined(__SSE2__)
+#if QUORVIK_RASTER_SSE2
 using Vec = __m128i;
 inline Vec Load(const uint16_t* p) { return _mm_loadu_si128(reinterpret_cast<const Vec*>(p)); }
 inline void Store(uint16_t* p, Vec v) { _mm_storeu_si128(reinterpret_cast<Vec*>(p), v); }
@@ -250,6 +255,7 @@ inline Vec MixDiv255(Vec v) {
 }
 #endif
 
+#if !QUORVIK_RASTER_SSE2
 inline unsigned Red8(unsigned p, const Channels& c) {
     const unsigned r = (p >> c.redShift) & 31;
     return (r << 3) | (r >> 2);
@@ -263,10 +269,11 @@ inline unsigned Blue8(unsigned p) {
     return (b << 3) | (b >> 2);
 }
 inline unsigned ModulateOne(unsigned texel8, unsigned diffuse) { return (texel8 * (diffuse + (diffuse >> 7))) >> 8; }
+#endif
 
 // live = 0xFFFF in the first n lanes, 0 in the others.
 inline void SetLive(Lanes& live, int n) {
-#if defined(__SSE2__)
+#if QUORVIK_RASTER_SSE2
     const Vec count = Splat(n);
     Store(live.v, _mm_cmpgt_epi16(count, _mm_set_epi16(7, 6, 5, 4, 3, 2, 1, 0)));
     Store(live.v + 8, _mm_cmpgt_epi16(count, _mm_set_epi16(15, 14, 13, 12, 11, 10, 9, 8)));
@@ -277,7 +284,7 @@ inline void SetLive(Lanes& live, int n) {
 
 // live &= (zv <= zOld) over the first n lanes; returns whether any lane is still live.
 inline bool DepthTest(Block& k, const uint16_t* zOld, [[maybe_unused]] int n) {
-#if defined(__SSE2__)
+#if QUORVIK_RASTER_SSE2
     const Vec flip = Splat(0x8000);
     Vec any = _mm_setzero_si128();
     for (int h = 0; h < n; h += 8) {
@@ -300,7 +307,7 @@ inline bool DepthTest(Block& k, const uint16_t* zOld, [[maybe_unused]] int n) {
 // Eight-bit colour lanes from a 16.16 value and step: (value + i * step) >> 16 computed in 8.8, which
 // stays within a sixteenth of a level over the block.
 inline void ColourRamp(int32_t value, int32_t step, Lanes& out) {
-#if defined(__SSE2__)
+#if QUORVIK_RASTER_SSE2
     const Vec start = Splat(value >> 8), delta = Splat(step >> 8);
     Store(out.v, _mm_srli_epi16(_mm_add_epi16(start, _mm_mullo_epi16(delta, _mm_set_epi16(7, 6, 5, 4, 3, 2, 1, 0))), 8));
     Store(out.v + 8,
@@ -311,7 +318,7 @@ inline void ColourRamp(int32_t value, int32_t step, Lanes& out) {
 }
 
 inline void Ramp(uint32_t value, uint32_t step, Lanes& out) {
-#if defined(__SSE2__)
+#if QUORVIK_RASTER_SSE2
     Store(out.v, HighHalves(value, step));
     Store(out.v + 8, HighHalves(value + 8 * step, step));
 #else
@@ -322,7 +329,7 @@ inline void Ramp(uint32_t value, uint32_t step, Lanes& out) {
 // Point-sampled texels times the diffuse colour.
 template <bool kKey>
 inline void FilterPoint(Block& k, uint16_t key, const Channels& c, [[maybe_unused]] int n) {
-#if defined(__SSE2__)
+#if QUORVIK_RASTER_SSE2
     const VecChannels vc(c);
     for (int h = 0; h < n; h += 8) {
         const Vec t = Load(k.t00.v + h);
@@ -346,7 +353,7 @@ inline void FilterPoint(Block& k, uint16_t key, const Channels& c, [[maybe_unuse
 // dropped where they weigh more than half.
 template <bool kKey>
 inline void FilterBilinear(Block& k, uint16_t key, const Channels& c, [[maybe_unused]] int n) {
-#if defined(__SSE2__)
+#if QUORVIK_RASTER_SSE2
     const VecChannels vc(c);
     for (int h = 0; h < n; h += 8) {
         const Vec fx = Load(k.fx.v + h), fy = Load(k.fy.v + h);
@@ -408,7 +415,7 @@ inline void FilterBilinear(Block& k, uint16_t key, const Channels& c, [[maybe_un
 // Blends with the pixels at `dst`, reduces to the target format and leaves the result in k.out.
 template <Blend kBlend>
 inline void Finish(Block& k, const uint16_t* dst, const uint16_t* threshold, const Channels& c, [[maybe_unused]] int n) {
-#if defined(__SSE2__)
+#if QUORVIK_RASTER_SSE2
     const VecChannels vc(c);
     const Vec five = Splat(31), greenLevels = Splat(int(c.greenMask));
     for (int h = 0; h < n; h += 8) {
@@ -459,7 +466,7 @@ inline void Finish(Block& k, const uint16_t* dst, const uint16_t* threshold, con
 
 // Writes `values` where live, over the 16 lanes of a whole block.
 inline void StoreLive(uint16_t* row, const Lanes& values, const Lanes& live) {
-#if defined(__SSE2__)
+#if QUORVIK_RASTER_SSE2
     for (int h = 0; h < kBlock; h += 8) {
         const Vec keep = Load(live.v + h);
         Store(row + h, _mm_or_si128(_mm_and_si128(keep, Load(values.v + h)), _mm_andnot_si128(keep, Load(row + h))));
@@ -476,7 +483,7 @@ inline void StoreLive(uint16_t* row, const Lanes& values, const Lanes& live) {
 template <bool kBilinear>
 inline void WrapAddresses(Block& k, uint32_t u0, uint32_t du, uint32_t v0, uint32_t dv, int w, int h,
                           [[maybe_unused]] int n) {
-#if defined(__SSE2__)
+#if QUORVIK_RASTER_SSE2
     const auto axis = [](uint32_t start, uint32_t step, int side, int lane, Lanes& first, Lanes& second,
                          Lanes& fraction) {
         const Vec fractions = HighHalves(start + uint32_t(lane) * step, step);
