@@ -3,9 +3,11 @@
 // plus the fill rule and bad draws.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/graphics/tests/test_display.h"
 #include "tests/support/golden_image.h"
@@ -306,6 +308,60 @@ TEST_F(DevicePictureTest, BadDrawsGiveAnErrorOrADefinedPicture) {
     EXPECT_EQ(device->DrawIndexedPrimitiveVB(PrimitiveType::TriangleList, buffer, 1, 3, good, 3, 0), kInvalidParams);
     EXPECT_EQ(device->DrawIndexedPrimitiveVB(PrimitiveType::TriangleList, buffer, 0, 3, good, 3, 0), kGraphicsOk);
     buffer->Release();
+}
+
+// A model processed into a screen-vertex buffer (as model instances draw) keeps its clip
+// positions, so a triangle through the near plane is clipped exactly as a direct draw clips it.
+TEST_F(DevicePictureTest, ProcessedBuffersClipThroughTheNearPlaneLikeDirectDraws) {
+    const ModelVertex floor[4] = {{-4, -1, -3, 0, 1, 0, 0, 0}, {4, -1, -3, 0, 1, 0, 1, 0},
+                                  {4, -1, 20, 0, 1, 0, 1, 4}, {-4, -1, 20, 0, 1, 0, 0, 4}};
+    const uint16_t indices[6] = {0, 3, 2, 2, 1, 0};
+    Material m;
+    m.emissive = ColourValue{0.5f, 0.75f, 1.0f, 0};
+    m.diffuse.a = 1.0f;
+    device->SetMaterial(&m);
+    ASSERT_EQ(device->DrawIndexedPrimitive(PrimitiveType::TriangleList, kFvfModelVertex, floor, 4, indices, 6, 0),
+              kGraphicsOk);
+    device->Flush();
+    std::vector<uint16_t> direct(screen.backBuffer->Pixels(), screen.backBuffer->Pixels() + kSize * kSize);
+    const int covered = kSize * kSize - CountPixels(direct[0]);
+    EXPECT_GT(covered, kSize * kSize / 4);
+
+    device->Clear(0, nullptr, kClearTarget | kClearZBuffer, 0x202020, 1.0f, 0);
+    VertexBufferDesc sourceDesc{sizeof(VertexBufferDesc), kVertexBufferSystemMemory, kFvfModelVertex, 4};
+    VertexBufferDesc screenDesc{sizeof(VertexBufferDesc), 0, kFvfScreenVertex, 4};
+    VertexBuffer *source = nullptr, *processed = nullptr;
+    ASSERT_EQ(screen.graphics->CreateVertexBuffer(&sourceDesc, &source, 0), kGraphicsOk);
+    ASSERT_EQ(screen.graphics->CreateVertexBuffer(&screenDesc, &processed, 0), kGraphicsOk);
+    void* data = nullptr;
+    source->Lock(kLockWait, &data, nullptr);
+    std::copy(floor, floor + 4, static_cast<ModelVertex*>(data));
+    source->Unlock();
+    ASSERT_EQ(processed->ProcessVertices(0x40D, 0, 4, source, 0, device, 0), kGraphicsOk);
+    ASSERT_EQ(device->DrawIndexedPrimitiveVB(PrimitiveType::TriangleList, processed, 0, 4, indices, 6, 0), kGraphicsOk);
+    device->Flush();
+    EXPECT_TRUE(std::equal(direct.begin(), direct.end(), screen.backBuffer->Pixels()));
+    source->Release();
+    processed->Release();
+}
+
+// Recorded draws keep what they need: a texture released by its owner mid-scene still draws, and
+// a lock of the target mid-scene sees every draw made before it.
+TEST_F(DevicePictureTest, RecordedDrawsSurviveReleasesAndMeetLocks) {
+    ASSERT_EQ(device->SetDrawingThreads(2), 2);
+    device->SetRenderState(RenderState::ZEnable, ZBufferOff);
+    const uint16_t red[4] = {0xF800, 0xF800, 0xF800, 0xF800};
+    Surface* texture = screen.MakeTexture(2, 2, red);
+    device->SetTexture(0, texture);
+    DrawQuad(0, 0, 32, 32, 0.5f, 0xFFFFFFFF);
+    device->SetTexture(0, nullptr);
+    EXPECT_EQ(texture->Release(), 1u);   // the record holds the last reference
+    SurfaceDesc desc;
+    desc.size = sizeof desc;
+    ASSERT_EQ(screen.backBuffer->Lock(nullptr, &desc, kLockWait), kGraphicsOk);
+    EXPECT_EQ(static_cast<uint16_t*>(desc.surface)[5 * kSize + 5], 0xF800);
+    EXPECT_EQ(static_cast<uint16_t*>(desc.surface)[40 * kSize + 40], raster::PackColour(raster::PixelFormat::Rgb565, 0x202020));
+    screen.backBuffer->Unlock(nullptr);
 }
 
 // --- Golden pictures -------------------------------------------------------------------------
