@@ -2,11 +2,13 @@
 // locks, depth formats, forced failures and bad requests.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <vector>
 
 #include "platform/graphics/picture_fit.h"
 #include "platform/graphics/tests/test_display.h"
+#include "tests/support/golden_image.h"
 
 namespace {
 
@@ -43,6 +45,16 @@ TEST_F(DisplayTest, WindowModeBlitsTheBackBufferToTheWindow) {
     EXPECT_EQ(frame.destination.bottom, 248);
     EXPECT_EQ(frame.pixels[0], raster::PackColour(raster::PixelFormat::Rgb565, 0x555555));
     EXPECT_EQ(frame.pixels[47 * 64 + 63], frame.pixels[0]);
+
+    // The presented frame can be kept as a PNG.
+    const char* path = "headless_frame_test.png";
+    ASSERT_TRUE(HeadlessWriteFramePng(path));
+    GoldenPicture written;
+    ASSERT_TRUE(ReadPng(path, written));
+    std::remove(path);
+    EXPECT_EQ(written.width, 64);
+    EXPECT_EQ(written.height, 48);
+    EXPECT_EQ(written.pixels[0], raster::UnpackColour(raster::PixelFormat::Rgb565, frame.pixels[0]) & 0xFFFFFF);
 
     // The window's primary has no pixels of its own.
     SurfaceDesc desc;
