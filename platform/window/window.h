@@ -82,7 +82,9 @@ int32_t GetScreenMetric(int index);
 // rectangle on the desktop (kUseDefault allowed). Sends kMsgCreate; shown and activated at once
 // when the style has kWindowStyleVisible. Returns nullptr, with the reason on stderr, when the
 // class is unknown, the size is beyond 16384, the window table (8 windows) is full, the procedure
-// refuses kMsgCreate, or there is no video device.
+// refuses kMsgCreate, or there is no video device. A window created without kWindowStyleVisible
+// stays hidden (and inactive) until ShowAppWindow: a renderer that takes such a window over for
+// full screen shows it that way, which also makes it the active window.
 WindowHandle CreateAppWindow(uint32_t exStyle, const char* className, const char* title, uint32_t style,
                              int32_t x, int32_t y, int32_t width, int32_t height, WindowHandle parent,
                              InstanceHandle instance, void* createParam);
