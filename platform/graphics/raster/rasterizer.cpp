@@ -94,6 +94,7 @@ struct Setup {
     ptrdiff_t depthPitch = 0;
     Channels channels{11, 63, 2, 4, 1037};
     bool dither = true;
+    int clipRight = 0;  // the clip rectangle's x1: span functions touch no pixel at or past it
     // Texture.
     const uint8_t* texels = nullptr;
     ptrdiff_t texPitch = 0;
@@ -465,9 +466,11 @@ inline void Finish(Block& k, const uint16_t* dst, const uint16_t* threshold, con
 }
 
 // Writes `values` where live, over the 16 lanes of a whole block.
-inline void StoreLive(uint16_t* row, const Lanes& values, const Lanes& live) {
+// Writes `values` where live over the first n lanes rounded up to 8: the lanes past n are rewritten
+// unchanged, so the caller keeps them inside its own clip rectangle.
+inline void StoreLive(uint16_t* row, const Lanes& values, const Lanes& live, [[maybe_unused]] int n) {
 #if QUORVIK_RASTER_SSE2
-    for (int h = 0; h < kBlock; h += 8) {
+    for (int h = 0; h < n; h += 8) {
         const Vec keep = Load(live.v + h);
         Store(row + h, _mm_or_si128(_mm_and_si128(keep, Load(values.v + h)), _mm_andnot_si128(keep, Load(row + h))));
     }
@@ -555,7 +558,9 @@ void DrawSpan(const Setup& s, int y, int x0, int x1) {
 
     for (int x = x0; x < x1; x += kBlock) {
         const int n = std::min(kBlock, x1 - x);
-        const bool whole = n == kBlock;
+        // Lanes are read and written in eights; a short block does so directly when the eights end
+        // inside the clip rectangle, else through copies of its n pixels.
+        const bool direct = x + (n > 8 ? kBlock : 8) <= s.clipRight;
         SetLive(k.live, n);
 
         bool any = true;
@@ -563,7 +568,7 @@ void DrawSpan(const Setup& s, int y, int x0, int x1) {
             Ramp(z.value, z.step, k.zv);
             if constexpr (kDepth == DepthMode::Test || kDepth == DepthMode::TestWrite) {
                 const uint16_t* zOld = zRow + x;
-                if (!whole) {
+                if (!direct) {
                     std::copy(zRow + x, zRow + x + n, partial);
                     zOld = partial;
                 }
@@ -638,14 +643,14 @@ void DrawSpan(const Setup& s, int y, int x0, int x1) {
 
         if (any) {
             const uint16_t* dst = dstRow + x;
-            if (kBlend != Blend::Opaque && !whole) {
+            if (kBlend != Blend::Opaque && !direct) {
                 std::copy(dstRow + x, dstRow + x + n, partial);
                 dst = partial;
             }
             Finish<kBlend>(k, dst, threshold, ch, n);
-            if (whole) {
-                StoreLive(dstRow + x, k.out, k.live);
-                if constexpr (kDepth == DepthMode::TestWrite || kDepth == DepthMode::Write) StoreLive(zRow + x, k.zv, k.live);
+            if (direct) {
+                StoreLive(dstRow + x, k.out, k.live, n);
+                if constexpr (kDepth == DepthMode::TestWrite || kDepth == DepthMode::Write) StoreLive(zRow + x, k.zv, k.live, n);
             } else {
                 for (int i = 0; i < n; ++i) dstRow[x + i] = k.live[i] ? k.out[i] : dstRow[x + i];
                 if constexpr (kDepth == DepthMode::TestWrite || kDepth == DepthMode::Write) {
@@ -950,6 +955,7 @@ void DrawTriangles(const Target& target, const State& state, const Vertex* verti
     context.state = &state;
     context.clip = Intersect(clip, target);
     if (context.clip.x0 >= context.clip.x1 || context.clip.y0 >= context.clip.y1) return;
+    context.setup.clipRight = context.clip.x1;
 
     Setup& s = context.setup;
     s.pixels = reinterpret_cast<uint8_t*>(target.pixels);
