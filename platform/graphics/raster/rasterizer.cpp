@@ -15,6 +15,13 @@
 #define QUORVIK_RASTER_SSE2 0
 #endif
 
+// The lane helpers must melt into their span function, or every block pays calls and spills.
+#if defined(__GNUC__)
+#define LANE_INLINE inline __attribute__((always_inline))
+#else
+#define LANE_INLINE inline
+#endif
+
 // How a triangle becomes pixels:
 //  1. Set-up (once per triangle, double precision): cull and reject degenerates, snap the corners to
 //     1/256 pixel, build plane equations for every interpolated value, pick the span function for the
@@ -187,7 +194,7 @@ constexpr ThresholdLanes MakeThresholdLanes() {
 constexpr ThresholdLanes kThresholdLanes = MakeThresholdLanes();
 
 // floor(v / 255) for v < 65280.
-inline unsigned FloorDiv255(unsigned v) { return (v + 1 + (v >> 8)) >> 8; }
+LANE_INLINE unsigned FloorDiv255(unsigned v) { return (v + 1 + (v >> 8)) >> 8; }
 
 struct alignas(16) Lanes {
     uint16_t v[kBlock];
@@ -211,12 +218,12 @@ thread_local Block tBlock{};
 
 #if QUORVIK_RASTER_SSE2
 using Vec = __m128i;
-inline Vec Load(const uint16_t* p) { return _mm_loadu_si128(reinterpret_cast<const Vec*>(p)); }
-inline void Store(uint16_t* p, Vec v) { _mm_storeu_si128(reinterpret_cast<Vec*>(p), v); }
-inline Vec Splat(int v) { return _mm_set1_epi16(short(v)); }
+LANE_INLINE Vec Load(const uint16_t* p) { return _mm_loadu_si128(reinterpret_cast<const Vec*>(p)); }
+LANE_INLINE void Store(uint16_t* p, Vec v) { _mm_storeu_si128(reinterpret_cast<Vec*>(p), v); }
+LANE_INLINE Vec Splat(int v) { return _mm_set1_epi16(short(v)); }
 
 // Eight lanes of (value + i * step) >> 16, i = 0..7, in 32-bit unsigned arithmetic.
-inline Vec HighHalves(uint32_t value, uint32_t step) {
+LANE_INLINE Vec HighHalves(uint32_t value, uint32_t step) {
     const Vec steps = _mm_set1_epi32(int(step));  // (0, s, 2s, 3s) from shifted copies
     const Vec ramp = _mm_add_epi32(_mm_add_epi32(_mm_slli_si128(steps, 4), _mm_slli_si128(steps, 8)),
                                    _mm_slli_si128(steps, 12));
@@ -235,45 +242,45 @@ struct VecChannels {
           greenDown(_mm_cvtsi32_si128(c.greenDown)), greenMask(Splat(int(c.greenMask))),
           greenScale(Splat(int(c.greenScale))) {}
 };
-inline Vec Red5(Vec t, const VecChannels& c) { return _mm_and_si128(_mm_srl_epi16(t, c.redShift), Splat(31)); }
-inline Vec GreenBits(Vec t, const VecChannels& c) { return _mm_and_si128(_mm_srli_epi16(t, 5), c.greenMask); }
-inline Vec Blue5(Vec t) { return _mm_and_si128(t, Splat(31)); }
-inline Vec Expand5(Vec v) { return _mm_or_si128(_mm_slli_epi16(v, 3), _mm_srli_epi16(v, 2)); }
-inline Vec ExpandGreen(Vec v, const VecChannels& c) {
+LANE_INLINE Vec Red5(Vec t, const VecChannels& c) { return _mm_and_si128(_mm_srl_epi16(t, c.redShift), Splat(31)); }
+LANE_INLINE Vec GreenBits(Vec t, const VecChannels& c) { return _mm_and_si128(_mm_srli_epi16(t, 5), c.greenMask); }
+LANE_INLINE Vec Blue5(Vec t) { return _mm_and_si128(t, Splat(31)); }
+LANE_INLINE Vec Expand5(Vec v) { return _mm_or_si128(_mm_slli_epi16(v, 3), _mm_srli_epi16(v, 2)); }
+LANE_INLINE Vec ExpandGreen(Vec v, const VecChannels& c) {
     return _mm_or_si128(_mm_sll_epi16(v, c.greenUp), _mm_srl_epi16(v, c.greenDown));
 }
-inline Vec Modulate(Vec texel8, Vec diffuse) {
+LANE_INLINE Vec Modulate(Vec texel8, Vec diffuse) {
     const Vec factor = _mm_add_epi16(diffuse, _mm_srli_epi16(diffuse, 7));
     return _mm_srli_epi16(_mm_mullo_epi16(texel8, factor), 8);
 }
-inline Vec Reduce(Vec c, Vec levels, Vec threshold) {
+LANE_INLINE Vec Reduce(Vec c, Vec levels, Vec threshold) {
     const Vec x = _mm_add_epi16(_mm_mullo_epi16(c, levels), threshold);
     return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, Splat(1)), _mm_srli_epi16(x, 8)), 8);
 }
-inline Vec MixDiv255(Vec v) {
+LANE_INLINE Vec MixDiv255(Vec v) {
     v = _mm_add_epi16(v, Splat(128));
     return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
 }
 #endif
 
 #if !QUORVIK_RASTER_SSE2
-inline unsigned Red8(unsigned p, const Channels& c) {
+LANE_INLINE unsigned Red8(unsigned p, const Channels& c) {
     const unsigned r = (p >> c.redShift) & 31;
     return (r << 3) | (r >> 2);
 }
-inline unsigned Green8(unsigned p, const Channels& c) {
+LANE_INLINE unsigned Green8(unsigned p, const Channels& c) {
     const unsigned g = (p >> 5) & c.greenMask;
     return (g << c.greenUp) | (g >> c.greenDown);
 }
-inline unsigned Blue8(unsigned p) {
+LANE_INLINE unsigned Blue8(unsigned p) {
     const unsigned b = p & 31;
     return (b << 3) | (b >> 2);
 }
-inline unsigned ModulateOne(unsigned texel8, unsigned diffuse) { return (texel8 * (diffuse + (diffuse >> 7))) >> 8; }
+LANE_INLINE unsigned ModulateOne(unsigned texel8, unsigned diffuse) { return (texel8 * (diffuse + (diffuse >> 7))) >> 8; }
 #endif
 
 // live = 0xFFFF in the first n lanes, 0 in the others.
-inline void SetLive(Lanes& live, int n) {
+LANE_INLINE void SetLive(Lanes& live, int n) {
 #if QUORVIK_RASTER_SSE2
     const Vec count = Splat(n);
     Store(live.v, _mm_cmpgt_epi16(count, _mm_set_epi16(7, 6, 5, 4, 3, 2, 1, 0)));
@@ -284,7 +291,7 @@ inline void SetLive(Lanes& live, int n) {
 }
 
 // live &= (zv <= zOld) over the first n lanes; returns whether any lane is still live.
-inline bool DepthTest(Block& k, const uint16_t* zOld, [[maybe_unused]] int n) {
+LANE_INLINE bool DepthTest(Block& k, const uint16_t* zOld, [[maybe_unused]] int n) {
 #if QUORVIK_RASTER_SSE2
     const Vec flip = Splat(0x8000);
     Vec any = _mm_setzero_si128();
@@ -307,7 +314,7 @@ inline bool DepthTest(Block& k, const uint16_t* zOld, [[maybe_unused]] int n) {
 
 // Eight-bit colour lanes from a 16.16 value and step: (value + i * step) >> 16 computed in 8.8, which
 // stays within a sixteenth of a level over the block.
-inline void ColourRamp(int32_t value, int32_t step, Lanes& out) {
+LANE_INLINE void ColourRamp(int32_t value, int32_t step, Lanes& out) {
 #if QUORVIK_RASTER_SSE2
     const Vec start = Splat(value >> 8), delta = Splat(step >> 8);
     Store(out.v, _mm_srli_epi16(_mm_add_epi16(start, _mm_mullo_epi16(delta, _mm_set_epi16(7, 6, 5, 4, 3, 2, 1, 0))), 8));
@@ -318,7 +325,7 @@ inline void ColourRamp(int32_t value, int32_t step, Lanes& out) {
 #endif
 }
 
-inline void Ramp(uint32_t value, uint32_t step, Lanes& out) {
+LANE_INLINE void Ramp(uint32_t value, uint32_t step, Lanes& out) {
 #if QUORVIK_RASTER_SSE2
     Store(out.v, HighHalves(value, step));
     Store(out.v + 8, HighHalves(value + 8 * step, step));
@@ -329,7 +336,7 @@ inline void Ramp(uint32_t value, uint32_t step, Lanes& out) {
 
 // Point-sampled texels times the diffuse colour.
 template <bool kKey>
-inline void FilterPoint(Block& k, uint16_t key, const Channels& c, [[maybe_unused]] int n) {
+LANE_INLINE void FilterPoint(Block& k, uint16_t key, const Channels& c, [[maybe_unused]] int n) {
 #if QUORVIK_RASTER_SSE2
     const VecChannels vc(c);
     for (int h = 0; h < n; h += 8) {
@@ -353,7 +360,7 @@ inline void FilterPoint(Block& k, uint16_t key, const Channels& c, [[maybe_unuse
 // Bilinear texels times the diffuse colour. Keyed texels filter as transparent black; the pixel is
 // dropped where they weigh more than half.
 template <bool kKey>
-inline void FilterBilinear(Block& k, uint16_t key, const Channels& c, [[maybe_unused]] int n) {
+LANE_INLINE void FilterBilinear(Block& k, uint16_t key, const Channels& c, [[maybe_unused]] int n) {
 #if QUORVIK_RASTER_SSE2
     const VecChannels vc(c);
     for (int h = 0; h < n; h += 8) {
@@ -415,7 +422,7 @@ inline void FilterBilinear(Block& k, uint16_t key, const Channels& c, [[maybe_un
 
 // Blends with the pixels at `dst`, reduces to the target format and leaves the result in k.out.
 template <Blend kBlend>
-inline void Finish(Block& k, const uint16_t* dst, const uint16_t* threshold, const Channels& c, [[maybe_unused]] int n) {
+LANE_INLINE void Finish(Block& k, const uint16_t* dst, const uint16_t* threshold, const Channels& c, [[maybe_unused]] int n) {
 #if QUORVIK_RASTER_SSE2
     const VecChannels vc(c);
     const Vec five = Splat(31), greenLevels = Splat(int(c.greenMask));
@@ -468,7 +475,7 @@ inline void Finish(Block& k, const uint16_t* dst, const uint16_t* threshold, con
 // Writes `values` where live, over the 16 lanes of a whole block.
 // Writes `values` where live over the first n lanes rounded up to 8: the lanes past n are rewritten
 // unchanged, so the caller keeps them inside its own clip rectangle.
-inline void StoreLive(uint16_t* row, const Lanes& values, const Lanes& live, [[maybe_unused]] int n) {
+LANE_INLINE void StoreLive(uint16_t* row, const Lanes& values, const Lanes& live, [[maybe_unused]] int n) {
 #if QUORVIK_RASTER_SSE2
     for (int h = 0; h < n; h += 8) {
         const Vec keep = Load(live.v + h);
@@ -484,7 +491,7 @@ inline void StoreLive(uint16_t* row, const Lanes& values, const Lanes& live, [[m
 // the texel half a texel up and left of it, wrapping -1 to the last texel, and its right and lower
 // neighbours, wrapping the side to 0. Sides are at most 32768 texels.
 template <bool kBilinear>
-inline void WrapAddresses(Block& k, uint32_t u0, uint32_t du, uint32_t v0, uint32_t dv, int w, int h,
+LANE_INLINE void WrapAddresses(Block& k, uint32_t u0, uint32_t du, uint32_t v0, uint32_t dv, int w, int h,
                           [[maybe_unused]] int n) {
 #if QUORVIK_RASTER_SSE2
     const auto axis = [](uint32_t start, uint32_t step, int side, int lane, Lanes& first, Lanes& second,
@@ -524,6 +531,60 @@ inline void WrapAddresses(Block& k, uint32_t u0, uint32_t du, uint32_t v0, uint3
     axis(u0, du, w, k.tx0, k.tx1, k.fx);
     axis(v0, dv, h, k.ty0, k.ty1, k.fy);
 #endif
+}
+
+// Clamped texel addresses of the first n lanes from texel positions (16.16) u0 + i * du, v0 + i * dv:
+// the texel under the position and, for bilinear, its right and lower neighbours, each held to the
+// edge; the fractions are the positions' bits 8 to 15.
+template <bool kBilinear>
+LANE_INLINE void ClampAddresses(Block& k, int64_t u0, int64_t du, int64_t v0, int64_t dv, int w, int h, int n) {
+    const auto axisLanes = [n](int64_t start, int64_t step, int side, Lanes& first, Lanes& second, Lanes& fraction) {
+        for (int i = 0; i < n; ++i) {
+            const int64_t position = start + i * step, whole = position >> 16;
+            first[i] = uint16_t(std::clamp<int64_t>(whole, 0, side - 1));
+            if constexpr (kBilinear) {
+                second[i] = uint16_t(std::clamp<int64_t>(whole + 1, 0, side - 1));
+                fraction[i] = uint16_t((position >> 8) & 0xFF);
+            }
+        }
+    };
+#if QUORVIK_RASTER_SSE2
+    // Positions that stay within 32 bits over the block's lanes take four lanes at a time.
+    const auto small = [](int64_t start, int64_t step) {
+        return (start < 0 ? -start : start) + kBlock * (step < 0 ? -step : step) < (int64_t(1) << 30);
+    };
+    if (small(u0, du) && small(v0, dv)) {
+        const auto axis = [](int32_t start, int32_t step, int side, int lane, Lanes& first, Lanes& second,
+                             Lanes& fraction) {
+            const Vec steps = _mm_set1_epi32(step);
+            const Vec ramp = _mm_add_epi32(_mm_add_epi32(_mm_slli_si128(steps, 4), _mm_slli_si128(steps, 8)),
+                                           _mm_slli_si128(steps, 12));
+            const Vec lo = _mm_add_epi32(_mm_set1_epi32(start + lane * step), ramp);
+            const Vec hi = _mm_add_epi32(_mm_set1_epi32(start + (lane + 4) * step), ramp);
+            const Vec zero = _mm_setzero_si128(), top = _mm_set1_epi32(side - 1);
+            const auto hold = [&](Vec v) {
+                v = _mm_andnot_si128(_mm_cmpgt_epi32(zero, v), v);
+                const Vec over = _mm_cmpgt_epi32(v, top);
+                return _mm_or_si128(_mm_and_si128(over, top), _mm_andnot_si128(over, v));
+            };
+            const Vec wholeLo = _mm_srai_epi32(lo, 16), wholeHi = _mm_srai_epi32(hi, 16);
+            Store(first.v + lane, _mm_packs_epi32(hold(wholeLo), hold(wholeHi)));
+            if constexpr (kBilinear) {
+                const Vec one = _mm_set1_epi32(1), byte = _mm_set1_epi32(0xFF);
+                Store(second.v + lane, _mm_packs_epi32(hold(_mm_add_epi32(wholeLo, one)), hold(_mm_add_epi32(wholeHi, one))));
+                Store(fraction.v + lane, _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(lo, 8), byte),
+                                                         _mm_and_si128(_mm_srli_epi32(hi, 8), byte)));
+            }
+        };
+        for (int lane = 0; lane < n; lane += 8) {
+            axis(int32_t(u0), int32_t(du), w, lane, k.tx0, k.tx1, k.fx);
+            axis(int32_t(v0), int32_t(dv), h, lane, k.ty0, k.ty1, k.fy);
+        }
+        return;
+    }
+#endif
+    axisLanes(u0, du, w, k.tx0, k.tx1, k.fx);
+    axisLanes(v0, dv, h, k.ty0, k.ty1, k.fy);
 }
 
 template <TexMode kTex, Address kAddress, bool kKey, Blend kBlend, DepthMode kDepth>
@@ -596,41 +657,22 @@ void DrawSpan(const Setup& s, int y, int x0, int x1) {
                     const uint32_t u0 = WrapFixed(us), v0 = WrapFixed(vs);
                     const uint32_t du = WrapFixed((ue - us) * inv), dv = WrapFixed((ve - vs) * inv);
                     WrapAddresses<kTex == TexMode::Bilinear>(k, u0, du, v0, dv, texW, texH, n);
-                    for (int i = 0; i < n; ++i) {
-                        const uint16_t* row0 = reinterpret_cast<const uint16_t*>(texels + k.ty0[i] * texPitch);
-                        k.t00[i] = row0[k.tx0[i]];
-                        if constexpr (kTex == TexMode::Bilinear) {
-                            const uint16_t* row1 = reinterpret_cast<const uint16_t*>(texels + k.ty1[i] * texPitch);
-                            k.t10[i] = row0[k.tx1[i]];
-                            k.t01[i] = row1[k.tx0[i]];
-                            k.t11[i] = row1[k.tx1[i]];
-                        }
-                    }
                 } else {
                     // Texel units with 16 fraction bits; bilinear reads from half a texel up and left.
                     const double half = kTex == TexMode::Bilinear ? 0.5 : 0.0;
                     const int64_t u0 = ClampFixed(us * texW - half), v0 = ClampFixed(vs * texH - half);
                     const int64_t du = last > 0 ? (ClampFixed(ue * texW - half) - u0) / last : 0;
                     const int64_t dv = last > 0 ? (ClampFixed(ve * texH - half) - v0) / last : 0;
-                    for (int i = 0; i < n; ++i) {
-                        const int64_t u = u0 + i * du, v = v0 + i * dv;
-                        const int64_t iu = u >> 16, iv = v >> 16;
-                        const int tx0 = int(std::clamp<int64_t>(iu, 0, texW - 1));
-                        const int ty0 = int(std::clamp<int64_t>(iv, 0, texH - 1));
-                        const uint16_t* row0 = reinterpret_cast<const uint16_t*>(texels + ty0 * texPitch);
-                        if constexpr (kTex == TexMode::Point) {
-                            k.t00[i] = row0[tx0];
-                        } else {
-                            const int tx1 = int(std::clamp<int64_t>(iu + 1, 0, texW - 1));
-                            const int ty1 = int(std::clamp<int64_t>(iv + 1, 0, texH - 1));
-                            k.fx[i] = uint16_t((u >> 8) & 0xFF);
-                            k.fy[i] = uint16_t((v >> 8) & 0xFF);
-                            const uint16_t* row1 = reinterpret_cast<const uint16_t*>(texels + ty1 * texPitch);
-                            k.t00[i] = row0[tx0];
-                            k.t10[i] = row0[tx1];
-                            k.t01[i] = row1[tx0];
-                            k.t11[i] = row1[tx1];
-                        }
+                    ClampAddresses<kTex == TexMode::Bilinear>(k, u0, du, v0, dv, texW, texH, n);
+                }
+                for (int i = 0; i < n; ++i) {
+                    const uint16_t* row0 = reinterpret_cast<const uint16_t*>(texels + k.ty0[i] * texPitch);
+                    k.t00[i] = row0[k.tx0[i]];
+                    if constexpr (kTex == TexMode::Bilinear) {
+                        const uint16_t* row1 = reinterpret_cast<const uint16_t*>(texels + k.ty1[i] * texPitch);
+                        k.t10[i] = row0[k.tx1[i]];
+                        k.t01[i] = row1[k.tx0[i]];
+                        k.t11[i] = row1[k.tx1[i]];
                     }
                 }
                 if constexpr (kTex == TexMode::Point) {
