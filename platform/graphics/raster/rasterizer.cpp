@@ -38,7 +38,7 @@ namespace raster {
 namespace {
 
 // ---------------------------------------------------------------------------------------------
-// Colour tables, built at compile time.
+// Colour reduction and expansion.
 
 // Reduction of an 8-bit channel c to 31 or 63 levels: floor((c * levels + t) / 255), where t is the
 // threshold of the pixel's place in the 4x4 ordered pattern, t = (2 * pattern + 1) * 255 / 32
@@ -821,7 +821,7 @@ struct DrawContext {
     const State* state = nullptr;
     bool textured = false;
     Rect clip{};
-    int spanBase[2] = {0, 0};  // SpanIndex without the texture mode, per filter (point, bilinear)
+    int spanBase = 0;  // SpanIndex of the draw's state without the texture mode
 };
 
 inline double Channel(uint32_t argb, int shift) { return double((argb >> shift) & 0xFF); }
@@ -905,7 +905,6 @@ void DrawTriangle(DrawContext& context, const Vertex& v0, const Vertex& v1, cons
     Setup& s = context.setup;
     const Rect& clip = context.clip;
     const double inverse = 1.0 / det;
-    int spanIndex = context.spanBase[0];
     TexMode tex = TexMode::None;
     if (context.textured) {
         // Perspective needs a positive 1/w everywhere; without one the triangle maps affinely.
@@ -930,9 +929,8 @@ void DrawTriangle(DrawContext& context, const Vertex& v0, const Vertex& v1, cons
         const bool minified = texelArea > std::fabs(det);
         const Filter filter = minified ? state.minFilter : state.magFilter;
         tex = filter == Filter::Bilinear ? TexMode::Bilinear : TexMode::Point;
-        spanIndex = context.spanBase[filter == Filter::Bilinear ? 1 : 0];
     }
-    const SpanFn span = kSpans.fn[spanIndex + int(tex) * 48];
+    const SpanFn span = kSpans.fn[context.spanBase + SpanIndex(tex, Address::Wrap, false, Blend::Opaque, DepthMode::None)];
 
     if (state.depthTest || state.depthWrite) {
         s.z = MakePlane(x, y, std::isfinite(v0.z) ? v0.z : 0.0, std::isfinite(v1.z) ? v1.z : 0.0,
@@ -1027,8 +1025,7 @@ void DrawTriangles(const Target& target, const State& state, const Vertex* verti
         if (state.depthTest) depth = state.depthWrite ? DepthMode::TestWrite : DepthMode::Test;
         else if (state.depthWrite) depth = DepthMode::Write;
     }
-    context.spanBase[0] = SpanIndex(TexMode::None, state.address, key, state.blend, depth);
-    context.spanBase[1] = context.spanBase[0];
+    context.spanBase = SpanIndex(TexMode::None, state.address, key, state.blend, depth);
 
     const int triangles = indexCount / 3;
     for (int t = 0; t < triangles; ++t) {
