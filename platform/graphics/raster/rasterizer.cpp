@@ -304,7 +304,7 @@ LANE_INLINE bool DepthTest(Block& k, const uint16_t* zOld, [[maybe_unused]] int 
     return _mm_movemask_epi8(any) != 0;
 #else
     unsigned any = 0;
-    for (int i = 0; i < kBlock; ++i) {
+    for (int i = 0; i < n; ++i) {
         k.live[i] &= k.zv[i] <= zOld[i] ? 0xFFFF : 0;
         any |= k.live[i];
     }
@@ -449,7 +449,7 @@ LANE_INLINE void Finish(Block& k, const uint16_t* dst, const uint16_t* threshold
         Store(k.out.v + h, out);
     }
 #else
-    for (int i = 0; i < kBlock; ++i) {
+    for (int i = 0; i < n; ++i) {
         unsigned r = k.red[i], g = k.green[i], b = k.blue[i];
         if constexpr (kBlend == Blend::Add) {
             r = std::min(r + Red8(dst[i], c), 255u);
@@ -482,7 +482,7 @@ LANE_INLINE void StoreLive(uint16_t* row, const Lanes& values, const Lanes& live
         Store(row + h, _mm_or_si128(_mm_and_si128(keep, Load(values.v + h)), _mm_andnot_si128(keep, Load(row + h))));
     }
 #else
-    for (int i = 0; i < kBlock; ++i) row[i] = live[i] ? values[i] : row[i];
+    for (int i = 0; i < n; ++i) row[i] = live[i] ? values[i] : row[i];
 #endif
 }
 
