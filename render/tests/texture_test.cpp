@@ -186,7 +186,9 @@ TEST_F(TextureTest, PiecesAreCopiedAndClippedToThePicture) {
         const int pitch = texture.surface->Pitch() / 2;
         for (int x = 0; x < 4 && x < texture.surface->Width(); ++x) {
             EXPECT_EQ(texels[x], c.firstRow[x]) << x;
-            if (texture.surface->Height() > 1) EXPECT_EQ(texels[pitch + x], c.secondRow[x]) << x;
+            if (texture.surface->Height() > 1) {
+                EXPECT_EQ(texels[pitch + x], c.secondRow[x]) << x;
+            }
         }
         texture.Release();
     }
