@@ -890,6 +890,12 @@ void DrawTriangle(DrawContext& context, const Vertex& v0, const Vertex& v1, cons
             x[i] = double(fixed[i].x) / kSubScale;
             y[i] = double(fixed[i].y) / kSubScale;
         }
+        // Nothing of the triangle inside the clip rectangle (as for most triangles of another band):
+        // no set-up at all.
+        const Rect& c = context.clip;
+        const auto [minX, maxX] = std::minmax({fixed[0].x, fixed[1].x, fixed[2].x});
+        const auto [minY, maxY] = std::minmax({fixed[0].y, fixed[1].y, fixed[2].y});
+        if (CeilRow(minY) >= c.y1 || CeilRow(maxY) <= c.y0 || CeilRow(minX) >= c.x1 || CeilRow(maxX) <= c.x0) return;
         const int64_t cross =
             (fixed[1].x - fixed[0].x) * (fixed[2].y - fixed[0].y) - (fixed[1].y - fixed[0].y) * (fixed[2].x - fixed[0].x);
         if (cross == 0) return;
