@@ -25,7 +25,8 @@ public:
     // Stops and joins the worker; harmless when never started or already released.
     void Release();
 
-    // Draws `commands` over the whole target and returns when both bands are done.
+    // Draws `commands` over the whole target and returns when both bands are done. One caller at a
+    // time: the worker holds a single job.
     void DrawInTwoBands(const Target& target, const DrawCommand* commands, int count);
 
     bool Started() const { return thread_.joinable(); }
