@@ -837,9 +837,12 @@ Plane MakePlane(const double (&x)[3], const double (&y)[3], double a0, double a1
     return p;
 }
 
-FixedPoint Snap(double x, double y) {
-    return {static_cast<int64_t>(std::nearbyint(x * kSubScale)), static_cast<int64_t>(std::nearbyint(y * kSubScale))};
+// To the nearest 1/256 pixel, halves away from zero; |x|, |y| within the guard band.
+inline int64_t SnapOne(double v) {
+    const double scaled = v * kSubScale;
+    return static_cast<int64_t>(scaled + (scaled >= 0 ? 0.5 : -0.5));
 }
+FixedPoint Snap(double x, double y) { return {SnapOne(x), SnapOne(y)}; }
 
 // Sutherland-Hodgman against one side of the box; `axis` 0 is x, 1 is y; keeps points with
 // sign * (coordinate - limit) <= 0.
