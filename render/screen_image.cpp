@@ -72,14 +72,14 @@ void ScreenImage::Load(const char* path, const SourceRect* rect) {
         faceCount = 2;
         layoutVertices = MakeOwnedArray<ScreenVertex>(4);
         screenVertices = MakeOwnedArray<ScreenVertex>(4);
-        faces = MakeOwnedArray<MeshFace>(2);
+        faces = MakeOwnedArray<ModelFace>(2);
         if (layoutVertices && screenVertices && faces) {
             layoutVertices[0] = Corner(0.0f, 0.0f, 0.0f, 0.0f);
             layoutVertices[1] = Corner(width, 0.0f, u, 0.0f);
             layoutVertices[2] = Corner(width, height, u, v);
             layoutVertices[3] = Corner(0.0f, height, 0.0f, v);
-            faces[0] = MeshFace{{0, 1, 2}, {}, {}, {}, 0.0f, texture, 0};
-            faces[1] = MeshFace{{2, 3, 0}, {}, {}, {}, 0.0f, nullptr, 0};
+            faces[0] = ModelFace{{0, 1, 2}, {}, {}, {}, 0.0f, texture, 0};
+            faces[1] = ModelFace{{2, 3, 0}, {}, {}, {}, 0.0f, nullptr, 0};
         }
     } else {
         float columns[kMaxTilesPerSide], rows[kMaxTilesPerSide];
@@ -90,7 +90,7 @@ void ScreenImage::Load(const char* path, const SourceRect* rect) {
         faceCount = 2 * tiles;
         layoutVertices = MakeOwnedArray<ScreenVertex>(vertexCount);
         screenVertices = MakeOwnedArray<ScreenVertex>(vertexCount);
-        faces = MakeOwnedArray<MeshFace>(faceCount);
+        faces = MakeOwnedArray<ModelFace>(faceCount);
         if (layoutVertices && screenVertices && faces) {
             uint32_t k = 0;
             float y = 0.0f;
@@ -105,8 +105,8 @@ void ScreenImage::Load(const char* path, const SourceRect* rect) {
                     layoutVertices[4 * k + 2] = Corner(x1, y1, 1.0f, 1.0f);
                     layoutVertices[4 * k + 3] = Corner(x0, y1, 0.0f, 1.0f);
                     const uint32_t b = 4 * k;
-                    faces[2 * k] = MeshFace{{b, b + 1, b + 2}, {}, {}, {}, 0.0f, piece, 0};
-                    faces[2 * k + 1] = MeshFace{{b + 2, b + 3, b}, {}, {}, {}, 0.0f, piece, 0};
+                    faces[2 * k] = ModelFace{{b, b + 1, b + 2}, {}, {}, {}, 0.0f, piece, 0};
+                    faces[2 * k + 1] = ModelFace{{b + 2, b + 3, b}, {}, {}, {}, 0.0f, piece, 0};
                     x += columns[i];
                 }
                 y += rows[j];

@@ -32,7 +32,7 @@ struct ScreenImage {
     OwnedArray<ScreenVertex> layoutVertices;   // corners relative to the top-left corner
     OwnedArray<ScreenVertex> screenVertices;
     uint32_t faceCount = 0;
-    OwnedArray<MeshFace> faces;                // the first face of each quad holds its texture
+    OwnedArray<ModelFace> faces;                // the first face of each quad holds its texture
     uint32_t indexCount = 0;
     OwnedArray<uint16_t> indices;
     Matrix4 matrix;

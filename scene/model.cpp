@@ -42,7 +42,7 @@ bool WithinLimits(const ModelPayload& chunk) {
     uint32_t usedIndices[Model::kMaxGroups + 1] = {};
     uint32_t distinct = 0;
     for (uint32_t f = 0; f < chunk.faceCount; ++f) {
-        const ModelFace& face = chunk.faces[f];
+        const ChunkFace& face = chunk.faces[f];
         for (int k = 0; k < 3; ++k) {
             if (static_cast<uint32_t>(face.vertex[k]) >= chunk.vertexCount) return false;
         }
@@ -90,7 +90,7 @@ bool Model::Build(const char* path) {
     vertexCount = chunk.vertexCount;
     faceCount = chunk.faceCount;
     textureCount = chunk.textureCount;
-    faces = MakeOwnedArray<MeshFace>(faceCount);
+    faces = MakeOwnedArray<ModelFace>(faceCount);
     indices = MakeOwnedArray<uint16_t>(3ull * faceCount);
     textures = MakeOwnedArray<TextureName>(textureCount);
     OwnedArray<SourceVertex> vertices = MakeOwnedArray<SourceVertex>(vertexCount);
@@ -135,7 +135,7 @@ bool Model::Build(const char* path) {
         swapped = false;
         for (uint32_t i = 1; i < faceCount; ++i) {
             if (faces[i].textureIndex < faces[i - 1].textureIndex) {
-                const MeshFace held = faces[i];
+                const ModelFace held = faces[i];
                 faces[i] = faces[i - 1];
                 faces[i - 1] = held;
                 swapped = true;
@@ -159,7 +159,7 @@ bool Model::Build(const char* path) {
     }
 
     for (uint32_t f = 0; f < faceCount; ++f) {
-        MeshFace& face = faces[f];
+        ModelFace& face = faces[f];
         const SourceVertex& a = vertices[face.vertexIndices[0]];
         const SourceVertex& b = vertices[face.vertexIndices[1]];
         const SourceVertex& c = vertices[face.vertexIndices[2]];

@@ -13,7 +13,7 @@ class VertexBuffer;
 struct Texture;
 
 // One triangle of a built model.
-struct MeshFace {
+struct ModelFace {
     uint32_t vertexIndices[3] = {};
     Vector3 normal;                 // unit normal, w 1; all zero (w 0) for a degenerate triangle
     float centre[3] = {};           // average of the three positions
@@ -43,7 +43,7 @@ struct Model {
     VertexBuffer* sourceBuffer = nullptr;   // model layout, filled by Build
     VertexBuffer* screenBuffer = nullptr;   // screen layout, filled by drawing
     uint32_t faceCount = 0;
-    OwnedArray<MeshFace> faces;
+    OwnedArray<ModelFace> faces;
     uint32_t indexCount = 0;                // 3 x faceCount
     OwnedArray<uint16_t> indices;
     uint32_t groupCount = 0;

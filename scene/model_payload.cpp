@@ -16,11 +16,11 @@ bool ModelPayload::Read(SceneTextReader& reader) {
     // Minimum text of one record: "0,0,0,0,0" and "0,0,0,0".
     const uint32_t vertexTotal = reader.UInt();
     if (!reader.CanHold(vertexTotal, 9)) return false;
-    vertices = MakeOwnedArray<ModelVertex>(vertexTotal);
+    vertices = MakeOwnedArray<ChunkVertex>(vertexTotal);
     if (vertexTotal && !vertices) return reader.Fail(), false;
     vertexCount = vertexTotal;
     for (uint32_t i = 0; i < vertexCount && !reader.Failed(); ++i) {
-        ModelVertex& v = vertices[i];
+        ChunkVertex& v = vertices[i];
         v.x = reader.Float();
         reader.Expect(',');
         v.y = reader.Float();
@@ -33,11 +33,11 @@ bool ModelPayload::Read(SceneTextReader& reader) {
     }
     const uint32_t faceTotal = reader.UInt();
     if (!reader.CanHold(faceTotal, 7)) return false;
-    faces = MakeOwnedArray<ModelFace>(faceTotal);
+    faces = MakeOwnedArray<ChunkFace>(faceTotal);
     if (faceTotal && !faces) return reader.Fail(), false;
     faceCount = faceTotal;
     for (uint32_t i = 0; i < faceCount && !reader.Failed(); ++i) {
-        ModelFace& f = faces[i];
+        ChunkFace& f = faces[i];
         f.vertex[0] = reader.Int();
         reader.Expect(',');
         f.vertex[1] = reader.Int();
@@ -58,7 +58,7 @@ bool ModelPayload::Read(SceneTextReader& reader) {
 void ModelPayload::Write(FILE* file) const {
     std::fprintf(file, "\t%d\n\n", static_cast<int>(vertexCount));
     for (uint32_t i = 0; i < vertexCount; ++i) {
-        const ModelVertex& v = vertices[i];
+        const ChunkVertex& v = vertices[i];
         const float values[5] = {v.x, v.y, v.z, v.u, v.v};
         std::fputc('\t', file);
         for (int k = 0; k < 5; ++k) {
@@ -70,7 +70,7 @@ void ModelPayload::Write(FILE* file) const {
     std::fputc('\n', file);
     std::fprintf(file, "\t%d\n\n", static_cast<int>(faceCount));
     for (uint32_t i = 0; i < faceCount; ++i) {
-        const ModelFace& f = faces[i];
+        const ChunkFace& f = faces[i];
         std::fprintf(file, "\t%d, %d, %d, %d\n", f.vertex[0], f.vertex[1], f.vertex[2], f.texture);
     }
     std::fputc('\n', file);

@@ -8,21 +8,21 @@
 
 class SceneTextReader;
 
-struct ModelVertex {
+struct ChunkVertex {
     float x, y, z;  // model space
     float u, v;
 };
 
-struct ModelFace {
+struct ChunkFace {
     int32_t vertex[3];
     int32_t texture;  // index into textureNames; 0 means untextured
 };
 
 struct ModelPayload {
     uint32_t vertexCount = 0;
-    OwnedArray<ModelVertex> vertices;
+    OwnedArray<ChunkVertex> vertices;
     uint32_t faceCount = 0;
-    OwnedArray<ModelFace> faces;
+    OwnedArray<ChunkFace> faces;
     uint32_t textureCount = 0;
     NameList textureNames;    // name 0 stands for no texture; 1 and up are under "Data\textures\"
 

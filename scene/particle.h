@@ -33,7 +33,7 @@ struct Particle {
     uint32_t vertexCount = 0;
     ShardVertex vertices[4];  // the triangle, relative to the shard's centre
     uint32_t faceCount = 0;
-    MeshFace faces[2];
+    ModelFace faces[2];
     uint32_t indexCount = 0;
     uint16_t indices[3] = {};
     Texture* texture = nullptr;   // not owned

@@ -78,7 +78,7 @@ void ParticleSystem::Start(const Model* model) {
             p.vertices[k] = source && v < model->vertexCount ? source[v] : ShardVertex{};
         }
         p.faceCount = 1;
-        p.faces[0] = MeshFace{};
+        p.faces[0] = ModelFace{};
         p.faces[0].vertexIndices[0] = 0;
         p.faces[0].vertexIndices[1] = 1;
         p.faces[0].vertexIndices[2] = 2;

@@ -243,8 +243,8 @@ bool MeshBuilder::Write(const char* dataPath) const {
     if (ok) {
         chunk->Init("model", static_cast<int32_t>(file.chunkCount));
         ModelPayload& model = chunk->model;
-        model.vertices = MakeOwnedArray<ModelVertex>(used.size());
-        model.faces = MakeOwnedArray<ModelFace>(faces_.size());
+        model.vertices = MakeOwnedArray<ChunkVertex>(used.size());
+        model.faces = MakeOwnedArray<ChunkFace>(faces_.size());
         std::vector<const char*> names;
         for (const std::string& name : textures_) names.push_back(name.c_str());
         ok = model.vertices && model.faces &&

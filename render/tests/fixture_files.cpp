@@ -124,13 +124,13 @@ void WriteModelFile(const char* path, const std::vector<FixtureVertex>& vertices
     SceneChunk& chunk = Add(file, "model");
     ModelPayload& m = chunk.model;
     m.vertexCount = static_cast<uint32_t>(vertices.size());
-    m.vertices = MakeOwnedArray<ModelVertex>(vertices.size());
+    m.vertices = MakeOwnedArray<ChunkVertex>(vertices.size());
     for (size_t i = 0; i < vertices.size(); ++i) {
-        m.vertices[i] = ModelVertex{vertices[i].x, vertices[i].y, vertices[i].z, vertices[i].u, vertices[i].v};
+        m.vertices[i] = ChunkVertex{vertices[i].x, vertices[i].y, vertices[i].z, vertices[i].u, vertices[i].v};
     }
     m.faceCount = static_cast<uint32_t>(faces.size());
-    m.faces = MakeOwnedArray<ModelFace>(faces.size());
-    for (size_t i = 0; i < faces.size(); ++i) m.faces[i] = ModelFace{{faces[i].a, faces[i].b, faces[i].c}, faces[i].texture};
+    m.faces = MakeOwnedArray<ChunkFace>(faces.size());
+    for (size_t i = 0; i < faces.size(); ++i) m.faces[i] = ChunkFace{{faces[i].a, faces[i].b, faces[i].c}, faces[i].texture};
     m.textureCount = static_cast<uint32_t>(names.size());
     Assign(m.textureNames, names);
     ASSERT_TRUE(file.Write(path));

@@ -37,12 +37,12 @@ void FillEveryKind(SceneFile& file) {
 
     SceneChunk& model = Add(file, "model");
     model.model.vertexCount = 3;
-    model.model.vertices = MakeOwnedArray<ModelVertex>(3);
+    model.model.vertices = MakeOwnedArray<ChunkVertex>(3);
     model.model.vertices[0] = {0.5f, -1.25f, 3.0f, 0.0f, 1.0f};
     model.model.vertices[1] = {100.0f, 0.0f, -0.125f, 0.75f, 0.25f};
     model.model.vertices[2] = {-6.5f, 2.0f, 1e-6f, 1.0f, 0.0f};
     model.model.faceCount = 2;
-    model.model.faces = MakeOwnedArray<ModelFace>(2);
+    model.model.faces = MakeOwnedArray<ChunkFace>(2);
     model.model.faces[0] = {{0, 1, 2}, 0};
     model.model.faces[1] = {{2, 1, 0}, 1};
     const char* names[] = {"none", "Ship.bmp"};
@@ -118,9 +118,9 @@ TEST_F(SceneFileTest, EveryWritableKindSurvivesWriteAndRead) {
     }
     const ModelPayload& m = read.chunks[0].model;
     ASSERT_EQ(m.vertexCount, 3u);
-    EXPECT_EQ(std::memcmp(m.vertices.get(), written.chunks[0].model.vertices.get(), 3 * sizeof(ModelVertex)), 0);
+    EXPECT_EQ(std::memcmp(m.vertices.get(), written.chunks[0].model.vertices.get(), 3 * sizeof(ChunkVertex)), 0);
     ASSERT_EQ(m.faceCount, 2u);
-    EXPECT_EQ(std::memcmp(m.faces.get(), written.chunks[0].model.faces.get(), 2 * sizeof(ModelFace)), 0);
+    EXPECT_EQ(std::memcmp(m.faces.get(), written.chunks[0].model.faces.get(), 2 * sizeof(ChunkFace)), 0);
     ASSERT_EQ(m.textureCount, 2u);
     EXPECT_STREQ(m.textureNames.Name(1), "Ship.bmp");
 
@@ -207,7 +207,7 @@ TEST_F(SceneFileTest, ReadsWhatTheReaderRulesAllow) {
     file.Release();
 
     ASSERT_TRUE(ReadText(file, "v t 0 2 model {1 0 0 3 0,0,0,0,0 1,0,0,0,0 0,1,0,0,0 1 0, 1, 2, 0 1 x } end_of_file"));
-    const ModelFace& face = file.chunks[0].model.faces[0];
+    const ChunkFace& face = file.chunks[0].model.faces[0];
     EXPECT_EQ(face.vertex[0], 0);
     EXPECT_EQ(face.vertex[2], 2);
     EXPECT_EQ(face.texture, 0);

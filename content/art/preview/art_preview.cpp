@@ -59,7 +59,7 @@ void DrawModel(GoldenPicture& sheet, int left, int top, int size, const View& vi
         for (int x = 0; x < size; ++x) sheet.pixels[static_cast<size_t>(top + y) * sheet.width + left + x] = 0x101018;
     }
     for (uint32_t f = 0; f < model.faceCount; ++f) {
-        const ModelFace& face = model.faces[f];
+        const ChunkFace& face = model.faces[f];
         const ArtVec p[3] = {world[face.vertex[0]], world[face.vertex[1]], world[face.vertex[2]]};
         const ArtVec normal = Cross(p[1] - p[0], p[2] - p[0]).Normalized();
         if (Dot(normal, (p[0] - eye)) >= 0.0f) continue;  // facing away: culled as the game would
@@ -91,7 +91,7 @@ void DrawModel(GoldenPicture& sheet, int left, int top, int size, const View& vi
                 stored = z;
                 uint32_t rgb = 0xC0C0C0;
                 if (texture && texture->width > 0) {
-                    const ModelVertex* v[3] = {&model.vertices[face.vertex[0]], &model.vertices[face.vertex[1]],
+                    const ChunkVertex* v[3] = {&model.vertices[face.vertex[0]], &model.vertices[face.vertex[1]],
                                                &model.vertices[face.vertex[2]]};
                     float u = w0 * v[0]->u + w1 * v[1]->u + w2 * v[2]->u;
                     float t = w0 * v[0]->v + w1 * v[1]->v + w2 * v[2]->v;

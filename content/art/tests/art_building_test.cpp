@@ -169,7 +169,7 @@ TEST_F(ArtBuildingTest, WrittenModelDropsUnusedVerticesAndNamesItsTextures) {
     EXPECT_STREQ(model.textureNames.Name(0), "none");
     EXPECT_STREQ(model.textureNames.Name(2), "two.bmp");
     // Turned toward -z: the normal (b - a) x (c - a) has a negative z.
-    const ModelVertex* v[3] = {&model.vertices[model.faces[0].vertex[0]], &model.vertices[model.faces[0].vertex[1]],
+    const ChunkVertex* v[3] = {&model.vertices[model.faces[0].vertex[0]], &model.vertices[model.faces[0].vertex[1]],
                                &model.vertices[model.faces[0].vertex[2]]};
     const ArtVec n = Cross(ArtVec{v[1]->x - v[0]->x, v[1]->y - v[0]->y, v[1]->z - v[0]->z},
                            ArtVec{v[2]->x - v[0]->x, v[2]->y - v[0]->y, v[2]->z - v[0]->z});

@@ -136,13 +136,13 @@ TEST_F(GeneratedArtTest, ModelsAreWellFormedAndKeepTheirLimits) {
         std::set<int> groups;
         double volume = 0.0;
         for (uint32_t f = 0; f < model.faceCount; ++f) {
-            const ModelFace& face = model.faces[f];
+            const ChunkFace& face = model.faces[f];
             ArtVec p[3];
             for (int k = 0; k < 3; ++k) {
                 ASSERT_GE(face.vertex[k], 0);
                 ASSERT_LT(static_cast<uint32_t>(face.vertex[k]), model.vertexCount);
                 used[static_cast<size_t>(face.vertex[k])] = true;
-                const ModelVertex& v = model.vertices[face.vertex[k]];
+                const ChunkVertex& v = model.vertices[face.vertex[k]];
                 p[k] = {v.x, v.y, v.z};
             }
             ASSERT_GE(face.texture, 1) << "every face is textured";
