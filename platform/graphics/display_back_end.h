@@ -17,11 +17,13 @@ bool GraphicsBackEndCallFails(GraphicsCall call);
 raster::PixelFormat GraphicsBackEndPixelFormat();
 // Whether EnumZBufferFormats offers the plain 16-bit depth format after the one with stencil.
 bool GraphicsBackEndOffersPlainZBuffer();
-// The size of the screen a primary surface stands for before any display mode is set.
-void GraphicsBackEndDesktopSize(uint32_t* width, uint32_t* height);
-// Window mode shows the picture in the window's client area; full screen takes the whole
-// desktop (no real mode change) and scales the picture to fill it with its shape kept.
-GraphicsResult GraphicsBackEndSetCooperativeLevel(WindowHandle window, bool fullScreen);
+// The desktop size of display `displayIndex` (FindDisplayIndex's numbering), which a primary
+// surface stands for before any display mode is set; 640 x 480 when that display is not there.
+void GraphicsBackEndDesktopSize(int displayIndex, uint32_t* width, uint32_t* height);
+// Window mode shows the picture in the window's client area; full screen puts the window on
+// display `displayIndex`, takes its whole desktop (no real mode change) and scales the picture to
+// fill it with its shape kept. Showing the window is the caller's (ShowAppWindow).
+GraphicsResult GraphicsBackEndSetCooperativeLevel(WindowHandle window, bool fullScreen, int displayIndex);
 // Records the picture size of a full-screen mode; the desktop keeps its own mode.
 void GraphicsBackEndSetDisplayMode(uint32_t width, uint32_t height);
 void GraphicsBackEndRestoreDisplayMode();

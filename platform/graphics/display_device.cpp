@@ -1,10 +1,9 @@
 #include "platform/graphics/display_device.h"
 
-#include <cstdio>
-#include <cstring>
-
+#include "platform/display/display_driver.h"
 #include "platform/graphics/display_back_end.h"
 #include "platform/graphics/graphics_constants.h"
+#include "platform/window/window.h"
 
 namespace {
 
@@ -107,21 +106,19 @@ void DisplayDevice::DestroyAll() {
     }
 }
 
+// The primary is display 0 without asking the enumeration, so a machine whose displays cannot
+// be listed still opens it as before; any other GUID must name a display that is there now.
 GraphicsResult CreateDisplayDevice(const Guid* driverGuid, DisplayDevice** out) {
     if (!out) return kInvalidParams;
     *out = nullptr;
-    if (driverGuid && !driverGuid->IsZero()) return kGraphicsFailed;
+    const int displayIndex = (!driverGuid || driverGuid->IsZero()) ? 0 : FindDisplayIndex(driverGuid);
+    if (displayIndex < 0) return kGraphicsFailed;
     if (GraphicsBackEndCallFails(GraphicsCall::CreateDisplayDevice)) return kGraphicsFailed;
     Owned<DisplayDevice> display = MakeOwned<DisplayDevice>();
     if (!display) return kOutOfMemory;
     display->format_ = GraphicsBackEndPixelFormat();
+    display->displayIndex_ = displayIndex;
     *out = display.release();
-    return kGraphicsOk;
-}
-
-GraphicsResult EnumerateDisplayDrivers(DisplayDriverCallback callback, void* context, uint32_t) {
-    if (!callback) return kInvalidParams;
-    callback(nullptr, "Primary Display Driver", "display", context);
     return kGraphicsOk;
 }
 
@@ -140,11 +137,14 @@ GraphicsResult DisplayDevice::SetCooperativeLevel(WindowHandle window, uint32_t 
     else if (flags == (kCoopExclusive | kCoopFullScreen) && window) fullScreen = true;
     else return kInvalidParams;
     if (GraphicsBackEndCallFails(GraphicsCall::SetCooperativeLevel)) return kGraphicsFailed;
-    GraphicsResult result = GraphicsBackEndSetCooperativeLevel(window, fullScreen);
+    GraphicsResult result = GraphicsBackEndSetCooperativeLevel(window, fullScreen, displayIndex_);
     if (result < 0) return result;
     window_ = window;
     fullScreen_ = fullScreen;
     cooperativeSet_ = true;
+    // The window was created hidden for the renderer to take over; a hidden window made full
+    // screen would stay hidden and never get the focus (so no mouse, no keys).
+    if (fullScreen) ShowAppWindow(window, kShowNormal);
     return kGraphicsOk;
 }
 
@@ -201,7 +201,7 @@ GraphicsResult DisplayDevice::CreateSurface(SurfaceDesc* desc, Surface** out) {
                 return kInvalidParams;
             }
             uint32_t width = modeWidth_, height = modeHeight_;
-            if (width == 0) GraphicsBackEndDesktopSize(&width, &height);
+            if (width == 0) GraphicsBackEndDesktopSize(displayIndex_, &width, &height);
             surface->width_ = width;
             surface->height_ = height;
             surface->pitch_ = static_cast<int>(width * 2);
@@ -217,7 +217,7 @@ GraphicsResult DisplayDevice::CreateSurface(SurfaceDesc* desc, Surface** out) {
         } else {
             // The window's screen: no pixels of its own; blits onto it are presented.
             uint32_t width = modeWidth_, height = modeHeight_;
-            if (width == 0) GraphicsBackEndDesktopSize(&width, &height);
+            if (width == 0) GraphicsBackEndDesktopSize(displayIndex_, &width, &height);
             surface->width_ = width;
             surface->height_ = height;
         }
@@ -272,41 +272,5 @@ GraphicsResult DisplayDevice::CreateClipper(uint32_t flags, Clipper** out) {
     Clipper* created = clipper.release();
     Link(clippers_, created);
     *out = created;
-    return kGraphicsOk;
-}
-
-GraphicsResult DisplayDevice::GetIdentifier(DisplayIdentifier* out, uint32_t) const {
-    if (!out) return kInvalidParams;
-    *out = DisplayIdentifier{};
-    std::snprintf(out->driver, sizeof out->driver, "%s", "quorvik-software");
-    std::snprintf(out->description, sizeof out->description, "%s", "Primary Display Driver");
-    return kGraphicsOk;
-}
-
-GraphicsResult DisplayDevice::GetCaps(DisplayCaps* driver, DisplayCaps* emulation) const {
-    for (DisplayCaps* caps : {driver, emulation}) {
-        if (!caps) continue;
-        if (caps->size != sizeof(DisplayCaps)) return kInvalidParams;
-        caps->caps = 0;
-        caps->caps2 = kDisplayCaps2CanRenderWindowed;
-    }
-    return kGraphicsOk;
-}
-
-GraphicsResult DisplayDevice::EnumDisplayModes(uint32_t, const SurfaceDesc*, void* context,
-                                               DisplayModeCallback callback) const {
-    if (!callback) return kInvalidParams;
-    static const uint32_t kModes[][2] = {{640, 480}, {800, 600}, {1024, 768}, {1152, 864},
-                                         {1280, 960}, {1600, 1200}};
-    for (const auto& mode : kModes) {
-        SurfaceDesc desc;
-        desc.size = sizeof desc;
-        desc.flags = kDescWidth | kDescHeight | kDescPitch | kDescPixelFormat;
-        desc.width = mode[0];
-        desc.height = mode[1];
-        desc.pitch = static_cast<int32_t>(mode[0] * 2);
-        FillColourFormat(format_, desc.pixelFormat);
-        if (callback(&desc, context) == kEnumStop) break;
-    }
     return kGraphicsOk;
 }

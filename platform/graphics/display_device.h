@@ -1,6 +1,8 @@
 #pragma once
-// The display device of one display driver: cooperative level, display mode, and the factory of
-// surfaces and clippers; its Graphics3D creates render devices and vertex buffers. Counted
+// The display device of one display: cooperative level, display mode, and the factory of
+// surfaces and clippers; its Graphics3D creates render devices and vertex buffers. Which displays
+// exist, with their modes and device types, is the display enumeration's to say
+// (platform/display/display_driver.h); this device only opens one of them by its GUID. Counted
 // references (QueryGraphics3D adds one). When the last reference goes, every surface, clipper,
 // device and vertex buffer it created and that is still alive is freed with it; pointers to them
 // are dead from then on.
@@ -8,8 +10,6 @@
 #include <cstdint>
 
 #include "platform/graphics/clipper.h"
-#include "platform/graphics/display_caps.h"
-#include "platform/graphics/display_identifier.h"
 #include "platform/graphics/graphics_3d.h"
 #include "platform/graphics/graphics_result.h"
 #include "platform/graphics/raster/rasterizer.h"
@@ -19,12 +19,6 @@
 #include "platform/graphics/vertex_buffer.h"
 #include "platform/guid.h"
 #include "platform/window/window_handle.h"
-
-// Called for each display mode; return kEnumContinue or kEnumStop.
-using DisplayModeCallback = int32_t (*)(const SurfaceDesc* mode, void* context);
-// Called for each display driver: guid nullptr for the primary display driver.
-using DisplayDriverCallback = int32_t (*)(const Guid* guid, const char* description, const char* name,
-                                          void* context);
 
 class DisplayDevice {
 public:
@@ -39,6 +33,9 @@ public:
     GraphicsResult QueryGraphics3D(Graphics3D** out);
     // kCoopNormal (window mode; `window` may be nullptr for off-screen work) or kCoopExclusive |
     // kCoopFullScreen (full screen; needs a window). Other combinations: kInvalidParams.
+    // Full screen takes the window over on this device's display and shows it with kShowNormal:
+    // the game creates its window hidden and nothing else would ever show it, so this also makes
+    // it the active window (kMsgActivate reaches its procedure).
     GraphicsResult SetCooperativeLevel(WindowHandle window, uint32_t flags);
     // Full screen only (kNoExclusiveMode otherwise): records the picture size of the mode; 16 bits
     // per pixel only. The desktop keeps its real mode; presenting scales the picture to it.
@@ -58,12 +55,6 @@ public:
     // `flags` must be 0.
     GraphicsResult CreateClipper(uint32_t flags, Clipper** out);
 
-    // For the setup tool: the driver's identity, capabilities and the 16-bit modes it offers.
-    GraphicsResult GetIdentifier(DisplayIdentifier* out, uint32_t flags) const;
-    GraphicsResult GetCaps(DisplayCaps* driver, DisplayCaps* emulation) const;
-    GraphicsResult EnumDisplayModes(uint32_t flags, const SurfaceDesc* filter, void* context,
-                                    DisplayModeCallback callback) const;
-
     // Rasterises the recorded draws of every device of this display (before pixels are touched).
     void FlushDrawing();
 
@@ -71,6 +62,8 @@ public:
     raster::PixelFormat PixelFormat() const { return format_; }
     WindowHandle Window() const { return window_; }
     bool FullScreen() const { return fullScreen_; }
+    // The display this device was opened on (0 the primary), as FindDisplayIndex numbers them.
+    int DisplayIndex() const { return displayIndex_; }
 
 private:
     friend GraphicsResult CreateDisplayDevice(const Guid* driverGuid, DisplayDevice** out);
@@ -106,6 +99,7 @@ private:
     Graphics3D graphics3D_;
     raster::PixelFormat format_ = raster::PixelFormat::Rgb565;
     WindowHandle window_ = nullptr;
+    int displayIndex_ = 0;
     bool cooperativeSet_ = false;
     bool fullScreen_ = false;
     uint32_t modeWidth_ = 0, modeHeight_ = 0;   // 0: no mode set (the desktop's size)
@@ -115,8 +109,8 @@ private:
     VertexBuffer* vertexBuffers_ = nullptr;
 };
 
-// Creates the display device of a driver: `driverGuid` nullptr or all zero for the primary
-// display (the only driver there is). kGraphicsFailed for any other.
+// Creates the display device of a display driver: `driverGuid` nullptr or all zero for the
+// primary display, otherwise any GUID the display enumeration reports (ListDisplayDrivers), found
+// with FindDisplayIndex. kGraphicsFailed for a GUID no display has (one unplugged since the setup
+// tool ran), kInvalidParams without `out`.
 GraphicsResult CreateDisplayDevice(const Guid* driverGuid, DisplayDevice** out);
-// Lists the display drivers: the primary display only, reported without a GUID.
-GraphicsResult EnumerateDisplayDrivers(DisplayDriverCallback callback, void* context, uint32_t flags);

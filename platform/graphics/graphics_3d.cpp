@@ -74,11 +74,3 @@ GraphicsResult Graphics3D::CreateVertexBuffer(const VertexBufferDesc* desc, Vert
     *out = created;
     return kGraphicsOk;
 }
-
-GraphicsResult Graphics3D::EnumDevices(DeviceTypeCallback callback, void* context) {
-    if (!callback) return kInvalidParams;
-    if (callback("Software rasterizer", "RGB Emulation", kRgbDeviceGuid, context) == kEnumStop) return kGraphicsOk;
-    if (callback("Hardware rasterizer", "Direct3D HAL", kHalDeviceGuid, context) == kEnumStop) return kGraphicsOk;
-    callback("Hardware transform and lighting", "Direct3D T&L HAL", kTnLHalDeviceGuid, context);
-    return kGraphicsOk;
-}

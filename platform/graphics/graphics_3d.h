@@ -1,6 +1,6 @@
 #pragma once
-// The 3D side of a display device: lists depth formats and device types, creates render devices
-// and vertex buffers. It lives inside its DisplayDevice; its references are the display's.
+// The 3D side of a display device: lists depth formats, creates render devices and vertex
+// buffers. It lives inside its DisplayDevice; its references are the display's.
 
 #include <cstdint>
 
@@ -16,10 +16,6 @@ class VertexBuffer;
 
 // Called once per depth format; return kEnumContinue for the next one or kEnumStop.
 using ZBufferFormatCallback = int32_t (*)(PixelFormatDesc* format, void* context);
-// Called once per device type with its name ("RGB Emulation", "Direct3D HAL", "Direct3D T&L HAL")
-// and identifier; return kEnumContinue or kEnumStop.
-using DeviceTypeCallback = int32_t (*)(const char* description, const char* name, const Guid& deviceGuid,
-                                       void* context);
 
 class Graphics3D {
 public:
@@ -35,9 +31,6 @@ public:
     GraphicsResult CreateDevice(const Guid& deviceGuid, Surface* target, RenderDevice** out);
     // `flags` must be 0.
     GraphicsResult CreateVertexBuffer(const VertexBufferDesc* desc, VertexBuffer** out, uint32_t flags);
-    // Lists the three device types: software (kRgbDeviceGuid), hardware (kHalDeviceGuid), hardware
-    // transform and lighting (kTnLHalDeviceGuid).
-    GraphicsResult EnumDevices(DeviceTypeCallback callback, void* context);
 
 private:
     friend class DisplayDevice;

@@ -81,10 +81,8 @@ inline constexpr uint32_t kClearTarget = 0x1;
 inline constexpr uint32_t kClearZBuffer = 0x2;
 inline constexpr uint32_t kClearStencil = 0x4;
 
-// The three device types the setup tool offers, with their published identifiers.
+// The three device types a setup record may name, with their published identifiers (the display
+// enumeration offers the software one; the device draws the same way for all three).
 inline constexpr Guid kRgbDeviceGuid = {0xA4665C60, 0x2673, 0x11CF, {0xA3, 0x1A, 0x00, 0xAA, 0x00, 0xB9, 0x33, 0x56}};
 inline constexpr Guid kHalDeviceGuid = {0x84E63DE0, 0x46AA, 0x11CF, {0x81, 0x6F, 0x00, 0x00, 0xC0, 0x20, 0x15, 0x6E}};
 inline constexpr Guid kTnLHalDeviceGuid = {0xF5049E78, 0x4861, 0x11D2, {0xA4, 0x07, 0x00, 0xA0, 0xC9, 0x06, 0x29, 0xA8}};
-
-// DisplayCaps::caps2: the driver can render into a window.
-inline constexpr uint32_t kDisplayCaps2CanRenderWindowed = 0x80000;

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "diag/owned.h"
+#include "platform/display/display_back_end.h"
 #include "platform/graphics/headless/headless_display.h"
 
 namespace {
@@ -22,6 +23,7 @@ struct HeadlessState {
     raster::PixelFormat format = raster::PixelFormat::Rgb565;
     bool offerPlainZBuffer = true;
     bool fullScreen = false;
+    int displayIndex = 0;
     OwnedArray<uint16_t> frame;
     size_t frameCapacity = 0;
     HeadlessFrame last;
@@ -40,6 +42,7 @@ void HeadlessResetDisplay() {
     s.format = raster::PixelFormat::Rgb565;
     s.offerPlainZBuffer = true;
     s.fullScreen = false;
+    s.displayIndex = 0;
     s.frame.reset();
     s.frameCapacity = 0;
     s.last = HeadlessFrame{};
@@ -101,13 +104,23 @@ bool GraphicsBackEndCallFails(GraphicsCall call) {
 raster::PixelFormat GraphicsBackEndPixelFormat() { return State().format; }
 bool GraphicsBackEndOffersPlainZBuffer() { return State().offerPlainZBuffer; }
 
-void GraphicsBackEndDesktopSize(uint32_t* width, uint32_t* height) {
-    *width = 1920;
-    *height = 1080;
+// The desktops are the headless display list's (HeadlessDisplays), so a device opened on the side
+// display has that display's size.
+void GraphicsBackEndDesktopSize(int displayIndex, uint32_t* width, uint32_t* height) {
+    char name[128];
+    int32_t w = 0, h = 0;
+    if (DisplayBackEndInfo(displayIndex, name, sizeof name, &w, &h) && w > 0 && h > 0) {
+        *width = static_cast<uint32_t>(w);
+        *height = static_cast<uint32_t>(h);
+    } else {
+        *width = 640;
+        *height = 480;
+    }
 }
 
-GraphicsResult GraphicsBackEndSetCooperativeLevel(WindowHandle, bool fullScreen) {
+GraphicsResult GraphicsBackEndSetCooperativeLevel(WindowHandle, bool fullScreen, int displayIndex) {
     State().fullScreen = fullScreen;
+    State().displayIndex = displayIndex;
     return kGraphicsOk;
 }
 
@@ -136,6 +149,7 @@ void GraphicsBackEndPresent(WindowHandle, const uint16_t* pixels, int width, int
     s.last.format = format;
     s.last.destination = destination;
     s.last.fullScreen = s.fullScreen;
+    s.last.displayIndex = s.displayIndex;
     ++s.last.count;
 }
 

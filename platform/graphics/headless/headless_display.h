@@ -9,8 +9,10 @@
 #include "platform/graphics/pixel_rect.h"
 #include "platform/graphics/raster/rasterizer.h"
 
-// Back to defaults: no forced failures, 5-6-5 pixels, both depth formats offered, no frame, a
-// 1920x1080 desktop.
+// Back to defaults: no forced failures, 5-6-5 pixels, both depth formats offered, no frame. The
+// desktops a primary surface stands for are those of the headless display list
+// (platform/display/headless/headless_displays.h: 1920 x 1080 for the primary unless a test
+// replaces the list).
 void HeadlessResetDisplay();
 // `call` succeeds `successesFirst` more times, then fails `failures` times (-1: for ever).
 void HeadlessFailCall(GraphicsCall call, int successesFirst = 0, int failures = 1);
@@ -27,6 +29,7 @@ struct HeadlessFrame {
     raster::PixelFormat format = raster::PixelFormat::Rgb565;
     PixelRect destination;         // where the game asked for it on the desktop
     bool fullScreen = false;       // the cooperative level at the time
+    int displayIndex = 0;          // the display of the device that showed it
     uint32_t count = 0;            // frames presented since the reset
 };
 HeadlessFrame HeadlessLastFrame();

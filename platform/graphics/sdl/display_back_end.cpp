@@ -1,6 +1,7 @@
 // The SDL presentation back end: the back buffer is shown in the game window. Window mode fills
-// the client area; full screen makes the window cover the desktop as it is (no mode change) and
-// scales the picture to fill it with its 4:3 shape kept and black bars. The renderer works at the
+// the client area; full screen moves the window onto the device's display, makes it cover that
+// display's desktop as it is (no mode change) and scales the picture to fill it with its 4:3
+// shape kept and black bars. The renderer works at the
 // window's drawable size, so on a HiDPI screen the picture is sharp and fills the client area.
 #include "platform/graphics/display_back_end.h"
 
@@ -18,6 +19,7 @@ struct SdlPresenter {
     int textureWidth = 0, textureHeight = 0;
     raster::PixelFormat textureFormat = raster::PixelFormat::Rgb565;
     bool fullScreen = false;
+    WindowHandle fullScreenWindow = nullptr;  // the window taken over, given back on restore
     uint32_t modeWidth = 0, modeHeight = 0;
 };
 
@@ -55,9 +57,9 @@ bool GraphicsBackEndCallFails(GraphicsCall) { return false; }
 raster::PixelFormat GraphicsBackEndPixelFormat() { return raster::PixelFormat::Rgb565; }
 bool GraphicsBackEndOffersPlainZBuffer() { return true; }
 
-void GraphicsBackEndDesktopSize(uint32_t* width, uint32_t* height) {
+void GraphicsBackEndDesktopSize(int displayIndex, uint32_t* width, uint32_t* height) {
     SDL_DisplayMode mode;
-    if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) {
+    if (SDL_GetDesktopDisplayMode(displayIndex, &mode) == 0 && mode.w > 0 && mode.h > 0) {
         *width = static_cast<uint32_t>(mode.w);
         *height = static_cast<uint32_t>(mode.h);
     } else {
@@ -66,11 +68,20 @@ void GraphicsBackEndDesktopSize(uint32_t* width, uint32_t* height) {
     }
 }
 
-GraphicsResult GraphicsBackEndSetCooperativeLevel(WindowHandle window, bool fullScreen) {
+// A desktop full-screen window covers the display it lies on, so the window is first centred on
+// the chosen display. A hidden window keeps the full-screen request until it is shown.
+GraphicsResult GraphicsBackEndSetCooperativeLevel(WindowHandle window, bool fullScreen, int displayIndex) {
     SDL_Window* sdlWindow = SdlWindowOf(window);
     if (window && !sdlWindow) return kInvalidParams;
     presenter.fullScreen = fullScreen;
-    if (sdlWindow && fullScreen) SDL_SetWindowFullscreen(sdlWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (sdlWindow && fullScreen) {
+        const int displays = SDL_GetNumVideoDisplays();
+        const int display = displayIndex >= 0 && displayIndex < displays ? displayIndex : 0;
+        SDL_SetWindowPosition(sdlWindow, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                              SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+        SDL_SetWindowFullscreen(sdlWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        presenter.fullScreenWindow = window;
+    }
     return kGraphicsOk;
 }
 
@@ -79,9 +90,21 @@ void GraphicsBackEndSetDisplayMode(uint32_t width, uint32_t height) {
     presenter.modeHeight = height;
 }
 
+namespace {
+
+// Gives the desktop back to the window that was taken over, if it still exists (looked up by
+// its handle: the SDL window of a destroyed one is gone).
+void LeaveFullScreen() {
+    SDL_Window* window = SdlWindowOf(presenter.fullScreenWindow);
+    presenter.fullScreenWindow = nullptr;
+    if (window) SDL_SetWindowFullscreen(window, 0);
+}
+
+}  // namespace
+
 void GraphicsBackEndRestoreDisplayMode() {
     presenter.modeWidth = presenter.modeHeight = 0;
-    if (presenter.window && presenter.fullScreen) SDL_SetWindowFullscreen(presenter.window, 0);
+    LeaveFullScreen();
 }
 
 void GraphicsBackEndPresent(WindowHandle window, const uint16_t* pixels, int width, int height, int pitch,
@@ -119,7 +142,7 @@ void GraphicsBackEndPresent(WindowHandle window, const uint16_t* pixels, int wid
 }
 
 void GraphicsBackEndRelease() {
-    if (presenter.window && presenter.fullScreen) SDL_SetWindowFullscreen(presenter.window, 0);
+    LeaveFullScreen();
     DropRenderer();
     presenter.fullScreen = false;
 }

@@ -1,23 +1,34 @@
 // The display side: set-up as the renderer does it in both modes, presenting, surfaces and their
-// locks, depth formats, forced failures and bad requests.
+// locks, depth formats, forced failures and bad requests; which display a driver GUID opens, and
+// the hidden game window that full screen shows.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <functional>
 #include <vector>
 
+#include "platform/display/display_driver.h"
+#include "platform/display/headless/headless_displays.h"
 #include "platform/graphics/picture_fit.h"
 #include "platform/graphics/tests/test_display.h"
+#include "platform/window/headless/headless_events.h"
+#include "platform/window/window.h"
 #include "tests/support/golden_image.h"
 
 namespace {
 
 class DisplayTest : public ::testing::Test {
 protected:
-    void SetUp() override { HeadlessResetDisplay(); }
+    void SetUp() override {
+        HeadlessResetDisplay();
+        HeadlessDisplays::Reset();
+    }
     void TearDown() override {
         screen.Release();
         HeadlessResetDisplay();
+        HeadlessDisplays::Reset();
+        ReleaseWindowSystem();
+        HeadlessEvents::Reset();
     }
     TestDisplay screen;
 };
@@ -364,44 +375,124 @@ TEST_F(DisplayTest, VertexBufferRequestsAreChecked) {
     to->Release();
 }
 
-int32_t CollectGuids(const char*, const char*, const Guid& guid, void* context) {
-    static_cast<std::vector<Guid>*>(context)->push_back(guid);
-    return kEnumContinue;
+// The display enumeration's GUIDs in list order (nullptr for the primary, which has none).
+int32_t CollectDriverGuids(const Guid* guid, const char*, const char*, void* context) {
+    static_cast<std::vector<Guid>*>(context)->push_back(guid ? *guid : Guid{});
+    return kDisplayListContinue;
 }
 
-int32_t CountDrivers(const Guid* guid, const char*, const char*, void* context) {
-    EXPECT_EQ(guid, nullptr);
-    ++*static_cast<int*>(context);
-    return kEnumContinue;
+// Opens a display for full screen and flips once: the primary's size without a mode is that
+// display's desktop, and the frame is shown on it.
+void ExpectFullScreenOn(DisplayDevice* display, int width, int height, int index) {
+    ASSERT_EQ(display->SetCooperativeLevel(FakeWindow(), kCoopExclusive | kCoopFullScreen), kGraphicsOk);
+    SurfaceDesc desc = TestDisplay::Describe(kDescCaps | kDescBackBufferCount,
+                                             kCapsPrimarySurface | kCapsFlip | kCapsComplex | kCaps3DDevice);
+    desc.backBufferCount = 1;
+    Surface* primary = nullptr;
+    ASSERT_EQ(display->CreateSurface(&desc, &primary), kGraphicsOk);
+    EXPECT_EQ(primary->Width(), width);
+    EXPECT_EQ(primary->Height(), height);
+    ASSERT_EQ(primary->Flip(nullptr, 0), kGraphicsOk);
+    EXPECT_EQ(HeadlessLastFrame().displayIndex, index);
+    primary->Release();
 }
 
-int32_t CollectModes(const SurfaceDesc* mode, void* context) {
-    static_cast<std::vector<uint32_t>*>(context)->push_back(mode->width * 10000 + mode->height);
-    return kEnumContinue;
+TEST_F(DisplayTest, EveryDisplayTheEnumerationListsOpensOnItsOwnDisplay) {
+    std::vector<Guid> listed;
+    ASSERT_EQ(ListDisplayDrivers(CollectDriverGuids, &listed, kListAttachedSecondaryDisplays), kDisplayOk);
+    ASSERT_EQ(listed.size(), 2u);  // the headless primary (1920 x 1080) and side display (1024 x 768)
+    const Guid zero{};
+    const Guid unknown{0x12345678, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}};
+    struct Case {
+        const char* name;
+        const Guid* guid;
+        GraphicsResult result;
+        int index, width, height;
+    };
+    const Case cases[] = {
+        {"no GUID: the primary", nullptr, kGraphicsOk, 0, 1920, 1080},
+        {"all-zero GUID: the primary", &zero, kGraphicsOk, 0, 1920, 1080},
+        {"the primary as listed", &listed[0], kGraphicsOk, 0, 1920, 1080},
+        {"the side display's GUID", &listed[1], kGraphicsOk, 1, 1024, 768},
+        {"a GUID no display has", &unknown, kGraphicsFailed, -1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DisplayDevice* display = nullptr;
+        ASSERT_EQ(CreateDisplayDevice(c.guid, &display), c.result);
+        if (c.result != kGraphicsOk) {
+            EXPECT_EQ(display, nullptr);
+            continue;
+        }
+        EXPECT_EQ(display->DisplayIndex(), c.index);
+        ExpectFullScreenOn(display, c.width, c.height, c.index);
+        display->Release();
+    }
+    EXPECT_EQ(CreateDisplayDevice(&listed[1], nullptr), kInvalidParams);
+
+    // The side display unplugged after the setup tool stored its GUID: the game cannot open it;
+    // the primary still opens.
+    const HeadlessDisplay primaryOnly[] = {{"Headless Display", 1920, 1080}};
+    HeadlessDisplays::Set(primaryOnly, 1);
+    DisplayDevice* display = nullptr;
+    EXPECT_EQ(CreateDisplayDevice(&listed[1], &display), kGraphicsFailed);
+    EXPECT_EQ(display, nullptr);
+    ASSERT_EQ(CreateDisplayDevice(nullptr, &display), kGraphicsOk);
+    display->Release();
 }
 
-TEST_F(DisplayTest, SetupToolEnumerationsListOneDriverThreeDeviceTypesAndFourToThreeModes) {
-    int drivers = 0;
-    EnumerateDisplayDrivers(CountDrivers, &drivers, 7);
-    EXPECT_EQ(drivers, 1);
-    ASSERT_TRUE(screen.Init(8, 8));
-    std::vector<Guid> devices;
-    screen.graphics->EnumDevices(CollectGuids, &devices);
-    ASSERT_EQ(devices.size(), 3u);
-    EXPECT_TRUE(devices[0] == kRgbDeviceGuid);
-    EXPECT_TRUE(devices[1] == kHalDeviceGuid);
-    EXPECT_TRUE(devices[2] == kTnLHalDeviceGuid);
-    EXPECT_EQ(kTnLHalDeviceGuid.data1, 4110720632u);
-    std::vector<uint32_t> modes;
-    screen.display->EnumDisplayModes(0, nullptr, &modes, CollectModes);
-    for (uint32_t mode : modes) EXPECT_EQ(mode / 10000 / 4 * 3, mode % 10000);
-    DisplayCaps hardware{sizeof(DisplayCaps)}, emulation{sizeof(DisplayCaps)};
-    ASSERT_EQ(screen.display->GetCaps(&hardware, &emulation), kGraphicsOk);
-    EXPECT_TRUE(hardware.caps2 & kDisplayCaps2CanRenderWindowed);
+std::vector<WindowMessage> gDispatched;
 
-    Guid other{1};
-    DisplayDevice* none = nullptr;
-    EXPECT_LT(CreateDisplayDevice(&other, &none), 0);
+MessageResult RecordingProcedure(WindowHandle window, uint32_t message, MessageWord wParam, MessageLong lParam) {
+    WindowMessage seen;
+    seen.window = window;
+    seen.message = message;
+    seen.wParam = wParam;
+    gDispatched.push_back(seen);
+    return DefaultWindowProcedure(window, message, wParam, lParam);
+}
+
+// The game creates its window hidden; only the full-screen take-over shows it. Window mode leaves
+// showing it to the game.
+TEST_F(DisplayTest, FullScreenShowsAndActivatesTheHiddenGameWindow) {
+    struct Case {
+        const char* name;
+        uint32_t flags;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"full screen shows and activates it", kCoopExclusive | kCoopFullScreen, true},
+        {"window mode leaves it hidden", kCoopNormal, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReleaseWindowSystem();
+        HeadlessEvents::Reset();
+        gDispatched.clear();
+        WindowClass windowClass;
+        windowClass.procedure = RecordingProcedure;
+        windowClass.className = "Game Window";
+        ASSERT_NE(RegisterWindowClass(windowClass), 0);
+        const WindowHandle window = CreateAppWindow(0, "Game Window", "Quorvik", kWindowStylePopup, 0, 0, 640, 480,
+                                                    nullptr, nullptr, nullptr);
+        ASSERT_NE(window, nullptr);
+        ASSERT_EQ(GetActiveAppWindow(), nullptr);
+
+        ASSERT_EQ(CreateDisplayDevice(nullptr, &screen.display), kGraphicsOk);
+        ASSERT_EQ(screen.display->SetCooperativeLevel(window, c.flags), kGraphicsOk);
+        EXPECT_EQ(GetActiveAppWindow(), c.shown ? window : nullptr);
+        WindowMessage message;
+        while (PeekWindowMessage(&message, nullptr, 0, 0, kPeekRemove)) DispatchWindowMessage(&message);
+        bool activated = false;
+        for (const WindowMessage& seen : gDispatched) {
+            if (seen.message == kMsgActivate && seen.window == window && LowWord(seen.wParam) == kActivateActive) {
+                activated = true;
+            }
+        }
+        EXPECT_EQ(activated, c.shown);
+        EXPECT_EQ(ShowAppWindow(window, kShowNoActivate), c.shown);  // whether it was visible
+        screen.Release();
+    }
 }
 
 TEST(PictureFitTest, FullScreenKeepsTheFourToThreeShapeWithBlackBars) {
