@@ -11,3 +11,7 @@ bool GenerateLensFlares();    // Data/Lens Flares/LensFlare01..04.vlf and their 
 bool GenerateSounds();        // the sound effects under Data/sound/
 bool GenerateWaves();         // data/waves/wave.1 .. wave.49
 bool GenerateHighScores();    // Data/HighScore.dat, only when the player has none yet
+
+// Every piece above into "Data/" below the working folder (made when missing); each piece runs
+// even when one before it failed. False when any failed.
+bool GenerateDataFolder();

@@ -17,22 +17,5 @@ int main(int argc, char** argv) {
         std::perror(argv[1]);
         return 1;
     }
-    mkdir("Data", 0755);
-    struct Step {
-        const char* name;
-        bool (*run)();
-    };
-    static const Step kSteps[] = {
-        {"models", GenerateModels},       {"pictures", GeneratePictures}, {"fonts", GenerateFonts},
-        {"lens flares", GenerateLensFlares}, {"sounds", GenerateSounds},  {"waves", GenerateWaves},
-        {"high scores", GenerateHighScores},
-    };
-    bool ok = true;
-    for (const Step& step : kSteps) {
-        if (!step.run()) {
-            std::fprintf(stderr, "content: could not generate the %s\n", step.name);
-            ok = false;
-        }
-    }
-    return ok ? 0 : 1;
+    return GenerateDataFolder() ? 0 : 1;
 }
