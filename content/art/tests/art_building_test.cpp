@@ -8,7 +8,7 @@
 #include "content/art/data_folders.h"
 #include "content/art/indexed_picture.h"
 #include "content/art/mesh_builder.h"
-#include "content/art/tests/bmp_reader.h"
+#include "content/art/tests/picture_probe.h"
 #include "scene/scene_file.h"
 #include "tests/support/temp_game_folder.h"
 
@@ -43,20 +43,26 @@ TEST_F(ArtBuildingTest, PictureKeepsColoursRowsAndPaddingAndReservesCyanForTrans
     image.MarkTransparent(2, 1);
     ASSERT_TRUE(MakeDataFolder("Data/Textures"));
     ASSERT_TRUE(WritePicture("Data\\textures\\small.bmp", image));
-    BmpPicture read;
-    ASSERT_EQ(ReadBmp("Data/Textures/small.bmp", read), "");
+    BmpImage read;
+    read.Init();
+    ASSERT_TRUE(read.Load("Data/Textures/small.bmp"));
     ASSERT_EQ(read.width, 3);
     ASSERT_EQ(read.height, 2);
-    EXPECT_EQ(read.Rgb(0, 0), 0xFF0000u);
-    EXPECT_EQ(read.Rgb(1, 0), 0x00FF00u);
-    EXPECT_EQ(read.Rgb(2, 0), 0x0000FFu);
-    EXPECT_EQ(read.Rgb(1, 1), 0x808080u);
-    EXPECT_TRUE(read.IsCyan(2, 1));
-    EXPECT_FALSE(read.IsCyan(0, 1));
-    EXPECT_EQ(read.Rgb(0, 1), 0x00FFFEu);
+    EXPECT_EQ(RgbAt(read, 0, 0), 0xFF0000u);
+    EXPECT_EQ(RgbAt(read, 1, 0), 0x00FF00u);
+    EXPECT_EQ(RgbAt(read, 2, 0), 0x0000FFu);
+    EXPECT_EQ(RgbAt(read, 1, 1), 0x808080u);
+    EXPECT_TRUE(IsKeyCyan(read, 2, 1));
+    EXPECT_FALSE(IsKeyCyan(read, 0, 1));
+    EXPECT_EQ(RgbAt(read, 0, 1), 0x00FFFEu);
     int cyanEntries = 0;
-    for (const auto& entry : read.palette) cyanEntries += entry[0] == 0 && entry[1] == 255 && entry[2] == 255;
+    for (uint32_t i = 0; i < BmpImage::kPaletteSize; ++i) {
+        const PaletteEntry& entry = read.palette[i];
+        cyanEntries += entry.red == 0 && entry.green == 255 && entry.blue == 255;
+    }
     EXPECT_EQ(cyanEntries, 1);
+    EXPECT_EQ(PlainLayoutProblem(read, static_cast<long>(ReadFile("Data/Textures/small.bmp").size())), "");
+    read.Release();
 }
 
 TEST_F(ArtBuildingTest, PictureWithManyColoursStaysClose) {
@@ -68,17 +74,19 @@ TEST_F(ArtBuildingTest, PictureWithManyColoursStaysClose) {
     }
     ASSERT_TRUE(MakeDataFolder("Data/Textures"));
     ASSERT_TRUE(WritePicture("Data/Textures/gradient.bmp", image));
-    BmpPicture read;
-    ASSERT_EQ(ReadBmp("Data/Textures/gradient.bmp", read), "");
+    BmpImage read;
+    read.Init();
+    ASSERT_TRUE(read.Load("Data/Textures/gradient.bmp"));
     int worst = 0;
     for (int y = 0; y < 100; ++y) {
         for (int x = 0; x < 200; ++x) {
-            const uint32_t c = read.Rgb(x, y);
+            const uint32_t c = RgbAt(read, x, y);
             worst = std::max(worst, std::abs(static_cast<int>(c >> 16) - static_cast<int>(std::lround(x / 199.0 * 255))));
             worst = std::max(worst, std::abs(static_cast<int>((c >> 8) & 255) - static_cast<int>(std::lround(y / 99.0 * 255))));
         }
     }
     EXPECT_LE(worst, 24);
+    read.Release();
 }
 
 TEST_F(ArtBuildingTest, WritingIntoAMissingOrBlockedFolderFails) {

@@ -1,5 +1,6 @@
-// The generated Data folder read back with the game's own readers: every file present and well
-// formed, and the limits the game's loaders and gameplay rely on kept.
+// The generated art read back file by file with the game's own readers (scene files and .bmp
+// pictures): every file present and well formed, and the limits the game's loaders and gameplay
+// rely on kept. content/check/ goes on to build the game's resources from them.
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,7 +13,7 @@
 
 #include "content/art/art_vec.h"
 #include "content/art/model_set.h"
-#include "content/art/tests/bmp_reader.h"
+#include "content/art/tests/picture_probe.h"
 #include "content/generators.h"
 #include "platform/files/data_path.h"
 #include "scene/scene_file.h"
@@ -36,12 +37,30 @@ bool Exists(const std::string& dataPath) {
 // The companion animation file the texture registry looks for beside a picture.
 std::string CompanionOf(const std::string& picture) { return picture.substr(0, picture.size() - 6) + ".vlf"; }
 
-// Checks a picture a model or flare names: a sane .bmp of at most 256 × 256.
+long FileLength(const std::string& dataPath) {
+    FILE* file = OpenDataFile(dataPath.c_str(), "rb");
+    if (!file) return -1;
+    std::fseek(file, 0, SEEK_END);
+    const long length = std::ftell(file);
+    std::fclose(file);
+    return length;
+}
+
+// Loads a picture of the Data folder through the game's reader and checks its plain layout.
+void LoadPicture(const std::string& path, BmpImage& picture) {
+    picture.Init();
+    ASSERT_TRUE(picture.Load(path.c_str())) << path;
+    EXPECT_EQ(PlainLayoutProblem(picture, FileLength(path)), "") << path;
+}
+
+// Checks a picture a model or flare names: a plain .bmp of at most 256 × 256.
 void ExpectTexture(const std::string& path, const std::string& owner) {
-    BmpPicture picture;
-    ASSERT_EQ(ReadBmp(path.c_str(), picture), "") << owner << " names " << path;
+    SCOPED_TRACE(owner + " names " + path);
+    BmpImage picture;
+    ASSERT_NO_FATAL_FAILURE(LoadPicture(path, picture));
     EXPECT_LE(picture.width, 256) << path;
     EXPECT_LE(picture.height, 256) << path;
+    picture.Release();
 }
 
 enum class Shape { Closed, Sheet };
@@ -193,13 +212,14 @@ TEST_F(GeneratedArtTest, ExplosionAnimationNamesEveryFrame) {
     EXPECT_STREQ(animation.frameNames.Name(0), "Data\\textures\\Explosion01.bmp");
     for (uint32_t i = 0; i < animation.frameCount; ++i) ExpectTexture(animation.frameNames.Name(i), "Explosion.vlf");
     // The last frame has burnt out: the billboard switches off after it without a visible pop.
-    BmpPicture last;
-    ASSERT_EQ(ReadBmp(animation.frameNames.Name(animation.frameCount - 1u), last), "");
+    BmpImage last;
+    ASSERT_NO_FATAL_FAILURE(LoadPicture(animation.frameNames.Name(animation.frameCount - 1u), last));
     uint32_t brightest = 0;
     for (int y = 0; y < last.height; ++y) {
-        for (int x = 0; x < last.width; ++x) brightest = std::max(brightest, (last.Rgb(x, y) >> 16) & 255);
+        for (int x = 0; x < last.width; ++x) brightest = std::max(brightest, (RgbAt(last, x, y) >> 16) & 255);
     }
     EXPECT_LT(brightest, 96u);
+    last.Release();
     file.Release();
 }
 
@@ -207,24 +227,25 @@ TEST_F(GeneratedArtTest, PicturesAndFontsHaveTheirSizesAndNoStrayKeyColour) {
     ASSERT_TRUE(GenerateArt());
     for (const PictureRule& rule : kPictures) {
         SCOPED_TRACE(rule.path);
-        BmpPicture picture;
-        ASSERT_EQ(ReadBmp(rule.path, picture), "");
+        BmpImage picture;
+        ASSERT_NO_FATAL_FAILURE(LoadPicture(rule.path, picture));
         EXPECT_EQ(picture.width, rule.width);
         EXPECT_EQ(picture.height, rule.height);
         // None of these pictures means any transparency: the title is keyed behind the menu, the
         // others are drawn additively.
         for (int y = 0; y < picture.height; ++y) {
-            for (int x = 0; x < picture.width; ++x) ASSERT_FALSE(picture.IsCyan(x, y)) << x << "," << y;
+            for (int x = 0; x < picture.width; ++x) ASSERT_FALSE(IsKeyCyan(picture, x, y)) << x << "," << y;
         }
+        picture.Release();
     }
     for (const char* path : {"Data/fonts\\font1.bmp", "Data/fonts\\font2.bmp"}) {
         SCOPED_TRACE(path);
-        BmpPicture font;
-        ASSERT_EQ(ReadBmp(path, font), "");
+        BmpImage font;
+        ASSERT_NO_FATAL_FAILURE(LoadPicture(path, font));
         auto cellLight = [&](int glyph) {
             uint32_t sum = 0;
             for (int y = 0; y < 32; ++y) {
-                for (int x = 0; x < 32; ++x) sum += (font.Rgb(glyph * 33 + x, y) >> 8) & 255;
+                for (int x = 0; x < 32; ++x) sum += (RgbAt(font, glyph * 33 + x, y) >> 8) & 255;
             }
             return sum;
         };
@@ -232,21 +253,23 @@ TEST_F(GeneratedArtTest, PicturesAndFontsHaveTheirSizesAndNoStrayKeyColour) {
         EXPECT_GT(cellLight(13), 2000u) << "the hyphen, drawn as the cursor";
         EXPECT_GT(cellLight('A' - 32), cellLight(13)) << "a capital";
         for (int gap = 1; gap < 95; ++gap) {
-            for (int y = 0; y < 32; ++y) ASSERT_EQ(font.Rgb(gap * 33 - 1, y), 0u) << "gap " << gap;
+            for (int y = 0; y < 32; ++y) ASSERT_EQ(RgbAt(font, gap * 33 - 1, y), 0u) << "gap " << gap;
         }
+        font.Release();
     }
     // The power meter: each level lights more of its row than the one before.
-    BmpPicture meter;
-    ASSERT_EQ(ReadBmp("Data\\Textures\\PowerUp.bmp", meter), "");
+    BmpImage meter;
+    ASSERT_NO_FATAL_FAILURE(LoadPicture("Data\\Textures\\PowerUp.bmp", meter));
     uint32_t previous = 0;
     for (int level = 0; level <= 5; ++level) {
         uint32_t light = 0;
         for (int y = level * 32; y < level * 32 + 32; ++y) {
-            for (int x = 0; x < 256; ++x) light += (meter.Rgb(x, y) >> 8) & 255;
+            for (int x = 0; x < 256; ++x) light += (RgbAt(meter, x, y) >> 8) & 255;
         }
         EXPECT_GT(light, previous) << "level " << level;
         previous = light;
     }
+    meter.Release();
 }
 
 TEST_F(GeneratedArtTest, LensFlaresHoldAtMostTenFlaresWithTheirPictures) {
