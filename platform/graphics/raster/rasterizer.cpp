@@ -314,21 +314,23 @@ LANE_INLINE bool DepthTest(Block& k, const uint16_t* zOld, [[maybe_unused]] int 
 
 // Eight-bit colour lanes from a 16.16 value and step: (value + i * step) >> 16 computed in 8.8, which
 // stays within a sixteenth of a level over the block.
-LANE_INLINE void ColourRamp(int32_t value, int32_t step, Lanes& out) {
+LANE_INLINE void ColourRamp(int32_t value, int32_t step, Lanes& out, [[maybe_unused]] int n) {
 #if QUORVIK_RASTER_SSE2
     const Vec start = Splat(value >> 8), delta = Splat(step >> 8);
     Store(out.v, _mm_srli_epi16(_mm_add_epi16(start, _mm_mullo_epi16(delta, _mm_set_epi16(7, 6, 5, 4, 3, 2, 1, 0))), 8));
-    Store(out.v + 8,
-          _mm_srli_epi16(_mm_add_epi16(start, _mm_mullo_epi16(delta, _mm_set_epi16(15, 14, 13, 12, 11, 10, 9, 8))), 8));
+    if (n > 8) {
+        Store(out.v + 8,
+              _mm_srli_epi16(_mm_add_epi16(start, _mm_mullo_epi16(delta, _mm_set_epi16(15, 14, 13, 12, 11, 10, 9, 8))), 8));
+    }
 #else
     for (int i = 0; i < kBlock; ++i) out[i] = uint16_t(uint16_t((value >> 8) + i * (step >> 8)) >> 8);
 #endif
 }
 
-LANE_INLINE void Ramp(uint32_t value, uint32_t step, Lanes& out) {
+LANE_INLINE void Ramp(uint32_t value, uint32_t step, Lanes& out, [[maybe_unused]] int n) {
 #if QUORVIK_RASTER_SSE2
     Store(out.v, HighHalves(value, step));
-    Store(out.v + 8, HighHalves(value + 8 * step, step));
+    if (n > 8) Store(out.v + 8, HighHalves(value + 8 * step, step));
 #else
     for (int i = 0; i < kBlock; ++i) out[i] = uint16_t((value + uint32_t(i) * step) >> 16);
 #endif
@@ -626,7 +628,7 @@ void DrawSpan(const Setup& s, int y, int x0, int x1) {
 
         bool any = true;
         if constexpr (kDepth != DepthMode::None) {
-            Ramp(z.value, z.step, k.zv);
+            Ramp(z.value, z.step, k.zv, n);
             if constexpr (kDepth == DepthMode::Test || kDepth == DepthMode::TestWrite) {
                 const uint16_t* zOld = zRow + x;
                 if (!direct) {
@@ -637,10 +639,10 @@ void DrawSpan(const Setup& s, int y, int x0, int x1) {
             }
         }
         if (any) {
-            ColourRamp(r.value, r.step, k.red);
-            ColourRamp(g.value, g.step, k.green);
-            ColourRamp(b.value, b.step, k.blue);
-            if constexpr (kBlend == Blend::AlphaMix) ColourRamp(a.value, a.step, k.alpha);
+            ColourRamp(r.value, r.step, k.red, n);
+            ColourRamp(g.value, g.step, k.green, n);
+            ColourRamp(b.value, b.step, k.blue, n);
+            if constexpr (kBlend == Blend::AlphaMix) ColourRamp(a.value, a.step, k.alpha, n);
         }
 
         if constexpr (kTex != TexMode::None) {
@@ -708,6 +710,65 @@ void DrawSpan(const Setup& s, int y, int x0, int x1) {
         a.value += kBlock * a.step;
     }
 }
+
+#if QUORVIK_RASTER_SSE2
+// An untextured span of one colour with no depth work (a fade or a filled rectangle): the colour,
+// alpha and dither thresholds are the same for every eight pixels, so each eight is a load, the
+// blend and a store, with the very arithmetic of DrawSpan's lanes (the format fixed, so that every
+// shift is a constant).
+template <PixelFormat kFormat, Blend kBlend>
+void DrawFlatSpan(const Setup& s, int y, int x0, int x1) {
+    constexpr bool k565 = kFormat == PixelFormat::Rgb565;
+    constexpr int kRedShift = k565 ? 11 : 10, kGreenLevels = k565 ? 63 : 31;
+    uint16_t* const row = reinterpret_cast<uint16_t*>(s.pixels + y * s.pitch) + x0;
+    const int count = x1 - x0;
+    // Blocks start every eight pixels from x0, so the thresholds from x0 serve them all.
+    const Vec threshold = Load(s.dither ? kThresholdLanes.row[y & 3][x0 & 3] : kThresholdLanes.plain);
+    const int red = ColourFixed(s.red.base) >> 16, green = ColourFixed(s.green.base) >> 16,
+              blue = ColourFixed(s.blue.base) >> 16, alpha = ColourFixed(s.alpha.base) >> 16;
+    const auto reduce = [threshold](Vec r, Vec g, Vec b) {
+        return _mm_or_si128(_mm_or_si128(_mm_slli_epi16(Reduce(r, Splat(31), threshold), kRedShift),
+                                         _mm_slli_epi16(Reduce(g, Splat(kGreenLevels), threshold), 5)),
+                            Reduce(b, Splat(31), threshold));
+    };
+    // Source terms: the colour itself for Add, the colour times its alpha for a mix.
+    const int weight = kBlend == Blend::AlphaMix ? alpha : 1;
+    const Vec sr = Splat(red * weight), sg = Splat(green * weight), sb = Splat(blue * weight);
+    const Vec keep = Splat(255 - alpha);
+    const Vec opaque = reduce(sr, sg, sb);
+    const auto shade = [&](Vec d) {
+        if constexpr (kBlend == Blend::Opaque) {
+            return opaque;
+        } else {
+            const Vec g = _mm_and_si128(_mm_srli_epi16(d, 5), Splat(kGreenLevels));
+            const Vec dr = Expand5(_mm_and_si128(_mm_srli_epi16(d, kRedShift), Splat(31)));
+            const Vec dg = _mm_or_si128(_mm_slli_epi16(g, k565 ? 2 : 3), _mm_srli_epi16(g, k565 ? 4 : 2));
+            const Vec db = Expand5(_mm_and_si128(d, Splat(31)));
+            if constexpr (kBlend == Blend::Add) {
+                return reduce(_mm_min_epi16(_mm_add_epi16(sr, dr), Splat(255)), _mm_min_epi16(_mm_add_epi16(sg, dg), Splat(255)),
+                              _mm_min_epi16(_mm_add_epi16(sb, db), Splat(255)));
+            } else {
+                return reduce(MixDiv255(_mm_add_epi16(sr, _mm_mullo_epi16(dr, keep))),
+                              MixDiv255(_mm_add_epi16(sg, _mm_mullo_epi16(dg, keep))),
+                              MixDiv255(_mm_add_epi16(sb, _mm_mullo_epi16(db, keep))));
+            }
+        }
+    };
+    int i = 0;
+    for (; i + 8 <= count; i += 8) Store(row + i, shade(Load(row + i)));
+    if (i < count) {
+        alignas(16) uint16_t tail[8] = {};
+        std::copy(row + i, row + count, tail);
+        Store(tail, shade(Load(tail)));
+        std::copy(tail, tail + (count - i), row + i);
+    }
+}
+constexpr SpanFn kFlatSpans[2][3] = {
+    {&DrawFlatSpan<PixelFormat::Rgb565, Blend::Opaque>, &DrawFlatSpan<PixelFormat::Rgb565, Blend::Add>,
+     &DrawFlatSpan<PixelFormat::Rgb565, Blend::AlphaMix>},
+    {&DrawFlatSpan<PixelFormat::Rgb555, Blend::Opaque>, &DrawFlatSpan<PixelFormat::Rgb555, Blend::Add>,
+     &DrawFlatSpan<PixelFormat::Rgb555, Blend::AlphaMix>}};
+#endif
 
 // The table of span functions, indexed by SpanIndex.
 constexpr int SpanIndex(TexMode tex, Address address, bool key, Blend blend, DepthMode depth) {
@@ -822,6 +883,7 @@ struct DrawContext {
     bool textured = false;
     Rect clip{};
     int spanBase = 0;  // SpanIndex of the draw's state without the texture mode
+    SpanFn flatSpan = nullptr;  // for triangles of one colour, where the draw allows it
 };
 
 inline double Channel(uint32_t argb, int shift) { return double((argb >> shift) & 0xFF); }
@@ -939,7 +1001,7 @@ void DrawTriangle(DrawContext& context, const Vertex& v0, const Vertex& v1, cons
         const Filter filter = minified ? state.minFilter : state.magFilter;
         tex = filter == Filter::Bilinear ? TexMode::Bilinear : TexMode::Point;
     }
-    const SpanFn span = kSpans.fn[context.spanBase + SpanIndex(tex, Address::Wrap, false, Blend::Opaque, DepthMode::None)];
+    SpanFn span = kSpans.fn[context.spanBase + SpanIndex(tex, Address::Wrap, false, Blend::Opaque, DepthMode::None)];
 
     if (state.depthTest || state.depthWrite) {
         s.z = MakePlane(x, y, std::isfinite(v0.z) ? v0.z : 0.0, std::isfinite(v1.z) ? v1.z : 0.0,
@@ -958,6 +1020,10 @@ void DrawTriangle(DrawContext& context, const Vertex& v0, const Vertex& v1, cons
     } else {
         s.alpha = Plane{255.0, 0.0, 0.0};
     }
+
+    // A triangle of one colour and alpha needs no per-pixel colour at all.
+    const auto flat = [](const Plane& p) { return p.dx == 0 && p.dy == 0; };
+    if (context.flatSpan && flat(s.red) && flat(s.green) && flat(s.blue) && flat(s.alpha)) span = context.flatSpan;
 
     if (inGuard) {
         Cover(fixed[0], fixed[1], fixed[2], clip, s, span);
@@ -1035,6 +1101,9 @@ void DrawTriangles(const Target& target, const State& state, const Vertex* verti
         else if (state.depthWrite) depth = DepthMode::Write;
     }
     context.spanBase = SpanIndex(TexMode::None, state.address, key, state.blend, depth);
+#if QUORVIK_RASTER_SSE2
+    if (!context.textured && depth == DepthMode::None) context.flatSpan = kFlatSpans[int(target.format)][int(state.blend)];
+#endif
 
     const int triangles = indexCount / 3;
     for (int t = 0; t < triangles; ++t) {
