@@ -8,7 +8,6 @@ void SoundEffect::Init() {
     Release();
     riffChunk = RiffChunk();
     dataChunk = RiffChunk();
-    description = SoundBufferDescription{};
 }
 
 void SoundEffect::Load(const char* path) {
@@ -52,4 +51,5 @@ void SoundEffect::Release() {
         buffer = nullptr;
     }
     format.reset();
+    description = SoundBufferDescription{};  // it pointed at the format
 }

@@ -36,7 +36,7 @@ bool Audible(const int16_t* samples, uint32_t frames) {
 #ifdef QUORVIK_SOUND_GENERATOR
 TEST_F(GameSoundsTest, EveryGeneratedSoundLoadsAndPlays) {
     MakeFolder("Data");
-    ASSERT_EQ(std::system(QUORVIK_SOUND_GENERATOR " 2>/dev/null"), 0);
+    ASSERT_EQ(std::system("'" QUORVIK_SOUND_GENERATOR "' 2>/dev/null"), 0);
     LoadAllSounds();
     for (int i = 0; i < kGameSoundCount; ++i) {
         SCOPED_TRACE(GameSoundPaths[i]);
