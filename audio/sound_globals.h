@@ -1,7 +1,5 @@
 #pragma once
-// The audio subsystem's globals. Start-up's device stage alone writes GlobalSoundDevice (Create)
-// and shutdown releases it; the effects are filled only by LoadAllSounds and emptied only by
-// ReleaseAllSounds. Everything else only calls Play.
+// The audio subsystem's globals: written only by start-up and shutdown; play only calls Play.
 
 #include "audio/sound_device.h"
 #include "audio/sound_effect.h"
