@@ -1,6 +1,7 @@
 #include "platform/graphics/raster/rasterizer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -13,6 +14,16 @@
 #include <emmintrin.h>
 #else
 #define QUORVIK_RASTER_SSE2 0
+#endif
+
+// On x86-64 every span function is built twice: for the SSE2 baseline and for processors with AVX2,
+// whose three-operand forms of the same instructions save the copies SSE2 needs. The choice is made
+// per draw at run time; both compute exactly the same values.
+#if QUORVIK_RASTER_SSE2 && defined(__GNUC__) && defined(__x86_64__) && !defined(__AVX2__)
+#define QUORVIK_RASTER_WIDE 1
+#define WIDE_TARGET __attribute__((target("avx2,bmi,bmi2")))
+#else
+#define QUORVIK_RASTER_WIDE 0
 #endif
 
 // The lane helpers must melt into their span function, or every block pays calls and spills.
@@ -590,7 +601,7 @@ LANE_INLINE void ClampAddresses(Block& k, int64_t u0, int64_t du, int64_t v0, in
 }
 
 template <TexMode kTex, Address kAddress, bool kKey, Blend kBlend, DepthMode kDepth>
-void DrawSpan(const Setup& s, int y, int x0, int x1) {
+LANE_INLINE void SpanBody(const Setup& s, int y, int x0, int x1) {
     const int count = x1 - x0;
     uint16_t* const dstRow = reinterpret_cast<uint16_t*>(s.pixels + y * s.pitch);
     uint16_t* zRow = nullptr;
@@ -717,7 +728,7 @@ void DrawSpan(const Setup& s, int y, int x0, int x1) {
 // blend and a store, with the very arithmetic of DrawSpan's lanes (the format fixed, so that every
 // shift is a constant).
 template <PixelFormat kFormat, Blend kBlend>
-void DrawFlatSpan(const Setup& s, int y, int x0, int x1) {
+LANE_INLINE void FlatSpanBody(const Setup& s, int y, int x0, int x1) {
     constexpr bool k565 = kFormat == PixelFormat::Rgb565;
     constexpr int kRedShift = k565 ? 11 : 10, kGreenLevels = k565 ? 63 : 31;
     uint16_t* const row = reinterpret_cast<uint16_t*>(s.pixels + y * s.pitch) + x0;
@@ -763,12 +774,49 @@ void DrawFlatSpan(const Setup& s, int y, int x0, int x1) {
         std::copy(tail, tail + (count - i), row + i);
     }
 }
-constexpr SpanFn kFlatSpans[2][3] = {
-    {&DrawFlatSpan<PixelFormat::Rgb565, Blend::Opaque>, &DrawFlatSpan<PixelFormat::Rgb565, Blend::Add>,
-     &DrawFlatSpan<PixelFormat::Rgb565, Blend::AlphaMix>},
-    {&DrawFlatSpan<PixelFormat::Rgb555, Blend::Opaque>, &DrawFlatSpan<PixelFormat::Rgb555, Blend::Add>,
-     &DrawFlatSpan<PixelFormat::Rgb555, Blend::AlphaMix>}};
 #endif
+
+// The span functions of both builds.
+template <TexMode kTex, Address kAddress, bool kKey, Blend kBlend, DepthMode kDepth>
+void DrawSpan(const Setup& s, int y, int x0, int x1) {
+    SpanBody<kTex, kAddress, kKey, kBlend, kDepth>(s, y, x0, x1);
+}
+#if QUORVIK_RASTER_WIDE
+template <TexMode kTex, Address kAddress, bool kKey, Blend kBlend, DepthMode kDepth>
+WIDE_TARGET void DrawSpanWide(const Setup& s, int y, int x0, int x1) {
+    SpanBody<kTex, kAddress, kKey, kBlend, kDepth>(s, y, x0, x1);
+}
+#endif
+#if QUORVIK_RASTER_SSE2
+template <PixelFormat kFormat, Blend kBlend>
+void DrawFlatSpan(const Setup& s, int y, int x0, int x1) {
+    FlatSpanBody<kFormat, kBlend>(s, y, x0, x1);
+}
+#endif
+#if QUORVIK_RASTER_WIDE
+template <PixelFormat kFormat, Blend kBlend>
+WIDE_TARGET void DrawFlatSpanWide(const Setup& s, int y, int x0, int x1) {
+    FlatSpanBody<kFormat, kBlend>(s, y, x0, x1);
+}
+#endif
+
+template <bool kWide, PixelFormat kFormat, Blend kBlend>
+constexpr SpanFn FlatSpanAt() {
+#if QUORVIK_RASTER_WIDE
+    if constexpr (kWide) return &DrawFlatSpanWide<kFormat, kBlend>;
+#endif
+#if QUORVIK_RASTER_SSE2
+    return &DrawFlatSpan<kFormat, kBlend>;
+#else
+    return nullptr;  // the plain loops have no flat span: DrawSpan serves
+#endif
+}
+template <bool kWide>
+constexpr SpanFn kFlatSpans[2][3] = {
+    {FlatSpanAt<kWide, PixelFormat::Rgb565, Blend::Opaque>(), FlatSpanAt<kWide, PixelFormat::Rgb565, Blend::Add>(),
+     FlatSpanAt<kWide, PixelFormat::Rgb565, Blend::AlphaMix>()},
+    {FlatSpanAt<kWide, PixelFormat::Rgb555, Blend::Opaque>(), FlatSpanAt<kWide, PixelFormat::Rgb555, Blend::Add>(),
+     FlatSpanAt<kWide, PixelFormat::Rgb555, Blend::AlphaMix>()}};
 
 // The table of span functions, indexed by SpanIndex.
 constexpr int SpanIndex(TexMode tex, Address address, bool key, Blend blend, DepthMode depth) {
@@ -776,7 +824,15 @@ constexpr int SpanIndex(TexMode tex, Address address, bool key, Blend blend, Dep
 }
 constexpr int kSpanCount = 3 * 2 * 2 * 3 * 4;
 
-template <int kIndex>
+template <bool kWide, TexMode kTex, Address kAddress, bool kKey, Blend kBlend, DepthMode kDepth>
+constexpr SpanFn SpanOf() {
+#if QUORVIK_RASTER_WIDE
+    if constexpr (kWide) return &DrawSpanWide<kTex, kAddress, kKey, kBlend, kDepth>;
+#endif
+    return &DrawSpan<kTex, kAddress, kKey, kBlend, kDepth>;
+}
+
+template <bool kWide, int kIndex>
 constexpr SpanFn SpanAt() {
     constexpr auto depth = DepthMode(kIndex % 4);
     constexpr auto blend = Blend(kIndex / 4 % 3);
@@ -785,20 +841,33 @@ constexpr SpanFn SpanAt() {
     constexpr auto tex = TexMode(kIndex / 48);
     // Untextured spans ignore addressing and key: share one instance.
     if constexpr (tex == TexMode::None) {
-        return &DrawSpan<TexMode::None, Address::Wrap, false, blend, depth>;
+        return SpanOf<kWide, TexMode::None, Address::Wrap, false, blend, depth>();
     } else {
-        return &DrawSpan<tex, address, key, blend, depth>;
+        return SpanOf<kWide, tex, address, key, blend, depth>();
     }
 }
 
-template <int... kIndex>
-constexpr auto MakeSpanTable(std::integer_sequence<int, kIndex...>) {
-    struct Table {
-        SpanFn fn[sizeof...(kIndex)];
-    };
-    return Table{{SpanAt<kIndex>()...}};
+struct SpanTable {
+    SpanFn fn[kSpanCount];
+};
+template <bool kWide, int... kIndex>
+constexpr SpanTable MakeSpanTable(std::integer_sequence<int, kIndex...>) {
+    return SpanTable{{SpanAt<kWide, kIndex>()...}};
 }
-constexpr auto kSpans = MakeSpanTable(std::make_integer_sequence<int, kSpanCount>{});
+constexpr SpanTable kSpans[2] = {MakeSpanTable<false>(std::make_integer_sequence<int, kSpanCount>{}),
+                                 MakeSpanTable<QUORVIK_RASTER_WIDE != 0>(std::make_integer_sequence<int, kSpanCount>{})};
+
+std::atomic<bool> gBaselineLoops{false};
+
+// Whether this processor runs the AVX2 build of the span functions (and the caller allows it).
+bool WideLoops() {
+#if QUORVIK_RASTER_WIDE
+    static const bool hasAvx2 = __builtin_cpu_supports("avx2");
+    return hasAvx2 && !gBaselineLoops.load(std::memory_order_relaxed);
+#else
+    return false;
+#endif
+}
 
 // ---------------------------------------------------------------------------------------------
 // Coverage.
@@ -882,6 +951,7 @@ struct DrawContext {
     const State* state = nullptr;
     bool textured = false;
     Rect clip{};
+    const SpanFn* spans = nullptr;  // the span functions of the baseline or the AVX2 build
     int spanBase = 0;  // SpanIndex of the draw's state without the texture mode
     SpanFn flatSpan = nullptr;  // for triangles of one colour, where the draw allows it
 };
@@ -1001,7 +1071,7 @@ void DrawTriangle(DrawContext& context, const Vertex& v0, const Vertex& v1, cons
         const Filter filter = minified ? state.minFilter : state.magFilter;
         tex = filter == Filter::Bilinear ? TexMode::Bilinear : TexMode::Point;
     }
-    SpanFn span = kSpans.fn[context.spanBase + SpanIndex(tex, Address::Wrap, false, Blend::Opaque, DepthMode::None)];
+    SpanFn span = context.spans[context.spanBase + SpanIndex(tex, Address::Wrap, false, Blend::Opaque, DepthMode::None)];
 
     if (state.depthTest || state.depthWrite) {
         s.z = MakePlane(x, y, std::isfinite(v0.z) ? v0.z : 0.0, std::isfinite(v1.z) ? v1.z : 0.0,
@@ -1101,9 +1171,11 @@ void DrawTriangles(const Target& target, const State& state, const Vertex* verti
         else if (state.depthWrite) depth = DepthMode::Write;
     }
     context.spanBase = SpanIndex(TexMode::None, state.address, key, state.blend, depth);
-#if QUORVIK_RASTER_SSE2
-    if (!context.textured && depth == DepthMode::None) context.flatSpan = kFlatSpans[int(target.format)][int(state.blend)];
-#endif
+    const bool wide = WideLoops();
+    context.spans = kSpans[wide].fn;
+    if (!context.textured && depth == DepthMode::None) {
+        context.flatSpan = (wide ? kFlatSpans<true> : kFlatSpans<false>)[int(target.format)][int(state.blend)];
+    }
 
     const int triangles = indexCount / 3;
     for (int t = 0; t < triangles; ++t) {
@@ -1144,6 +1216,8 @@ uint16_t PackColour(PixelFormat format, uint32_t argb) {
 }
 
 uint32_t UnpackColour(PixelFormat format, uint16_t pixel) { return 0xFF000000u | Expand(format, pixel); }
+
+void UseBaselineLoops(bool baseline) { gBaselineLoops.store(baseline, std::memory_order_relaxed); }
 
 void DrawCommandsInRows(const Target& target, const DrawCommand* commands, int count, int y0, int y1) {
     if (!commands) return;

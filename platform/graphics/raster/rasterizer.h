@@ -93,6 +93,11 @@ void Clear(const Target& target, const Rect& rect, bool clearColour, uint32_t co
 uint16_t PackColour(PixelFormat format, uint32_t argb);
 uint32_t UnpackColour(PixelFormat format, uint16_t pixel);
 
+// The pixel loops run the processor's AVX2 instructions where it has them, SSE2 otherwise; the
+// pictures are the same. True keeps every later draw, on any thread, to the x86-64 baseline, so that
+// tests and measurements can compare both.
+void UseBaselineLoops(bool baseline);
+
 // One recorded draw for DrawCommandsInRows: a triangle list (as DrawTriangles, `rect` its clip) or
 // a clear (as Clear). Everything it points at (vertices, indices, the state's texture) must stay
 // valid until it has been drawn.

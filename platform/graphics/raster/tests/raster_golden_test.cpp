@@ -178,16 +178,22 @@ const GoldenCase kGolden[] = {
     {"format_555", DrawFormat555, PixelFormat::Rgb555},
 };
 
+// Both builds of the pixel loops (AVX2 where the processor has it, and the SSE2 baseline) must draw
+// the very same pictures.
 TEST(RasterGolden, PicturesMatch) {
-    for (const GoldenCase& g : kGolden) {
-        RasterCanvas canvas(kSize, kSize, g.format);
-        canvas.Fill(0);
-        g.draw(canvas);
-        const GoldenPicture picture = PictureFrom16Bit(canvas.pixels.data(), kSize, kSize, kSize * 2,
-                                                       g.format == PixelFormat::Rgb555);
-        EXPECT_EQ(CompareWithGolden(std::string("platform/graphics/raster/tests/golden/") + g.name + ".png", picture), "")
-            << g.name;
+    for (const bool baseline : {false, true}) {
+        UseBaselineLoops(baseline);
+        for (const GoldenCase& g : kGolden) {
+            RasterCanvas canvas(kSize, kSize, g.format);
+            canvas.Fill(0);
+            g.draw(canvas);
+            const GoldenPicture picture = PictureFrom16Bit(canvas.pixels.data(), kSize, kSize, kSize * 2,
+                                                           g.format == PixelFormat::Rgb555);
+            EXPECT_EQ(CompareWithGolden(std::string("platform/graphics/raster/tests/golden/") + g.name + ".png", picture), "")
+                << g.name << (baseline ? " (baseline loops)" : "");
+        }
     }
+    UseBaselineLoops(false);
 }
 
 }  // namespace

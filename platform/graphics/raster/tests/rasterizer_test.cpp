@@ -332,6 +332,34 @@ TEST(RasterBlend, EachModeOverAKnownBackground) {
     }
 }
 
+// A triangle of one colour without depth work takes a blend-only span; with depth writing on, the
+// same triangle goes through the general span, whose colour arithmetic is the reference. Spans of
+// every length from 1 up and every start modulo the dither pattern.
+TEST(RasterBlend, OneColourSpansMatchTheGeneralSpans) {
+    std::mt19937 random(7);
+    for (const PixelFormat format : {PixelFormat::Rgb565, PixelFormat::Rgb555}) {
+        for (const Blend blend : {Blend::Opaque, Blend::Add, Blend::AlphaMix}) {
+            for (const bool dither : {false, true}) {
+                RasterCanvas flat(61, 40, format), general(61, 40, format);
+                for (size_t i = 0; i < flat.pixels.size(); ++i) flat.pixels[i] = general.pixels[i] = uint16_t(random());
+                State s = PlainState();
+                s.blend = blend;
+                s.dither = dither;
+                for (int row = 0; row < 40; ++row) {
+                    const float x0 = float(row % 7) + 0.25f, x1 = x0 + float(row + 1);
+                    const uint32_t colour = uint32_t(random()) | 0x01000000u;
+                    const Quad quad(x0, float(row), x1, float(row + 1), colour);
+                    s.depthWrite = false;
+                    quad.Draw(flat.target, s, flat.Full());
+                    s.depthWrite = true;
+                    quad.Draw(general.target, s, general.Full());
+                }
+                EXPECT_EQ(flat.pixels, general.pixels) << int(format) << " blend " << int(blend) << " dither " << dither;
+            }
+        }
+    }
+}
+
 TEST(RasterColour, SourcesModulateTextureAndDiffuse) {
     TestTexture texture(2, 2, PixelFormat::Rgb565, {0xFF00FFFF});  // cyan texels
     struct Case {
