@@ -13,6 +13,6 @@ inline constexpr int kSheetRows = 4;
 
 // Draws the sheet from the Data folder below the working folder. Needs the renderer made for a
 // kSheetCellWidth x kSheetCellHeight window and the scene services set up; draws one frame per
-// cell and puts every state it changes back. Creates three lights (three more device light
-// indices). A model that cannot be loaded leaves its cell empty.
+// cell and puts every state and the current camera back. Creates the scene light (one more device
+// light index) and leaves it off. A model that cannot be loaded leaves its cell empty.
 GoldenPicture DrawModelSheet();
