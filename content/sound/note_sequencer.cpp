@@ -10,9 +10,9 @@
 
 double NoteSequencer::Frequency(double midiNote) { return 440.0 * std::pow(2.0, (midiNote - 69.0) / 12.0); }
 
-SoundBuffer NoteSequencer::Render(Instrument instrument, double frequency, double seconds, float velocity) {
+SynthBuffer NoteSequencer::Render(Instrument instrument, double frequency, double seconds, float velocity) {
     const double tail = instrument == Instrument::Bell ? 0.6 : instrument == Instrument::Pad ? 0.3 : 0.08;
-    SoundBuffer out(seconds + tail);
+    SynthBuffer out(seconds + tail);
     const double dt = 1.0 / kSoundRate;
     switch (instrument) {
         case Instrument::Lead: {
@@ -69,11 +69,11 @@ SoundBuffer NoteSequencer::Render(Instrument instrument, double frequency, doubl
     return out;
 }
 
-void NoteSequencer::Play(const Note* notes, int count, double beatsPerMinute, SoundBuffer& out) {
+void NoteSequencer::Play(const Note* notes, int count, double beatsPerMinute, SynthBuffer& out) {
     const double secondsPerBeat = 60.0 / beatsPerMinute;
     for (int n = 0; n < count; ++n) {
         const Note& note = notes[n];
-        const SoundBuffer voice =
+        const SynthBuffer voice =
             Render(note.instrument, Frequency(note.midiNote), note.beats * secondsPerBeat, note.velocity);
         out.Mix(voice, note.beat * secondsPerBeat, 1.0f);
     }

@@ -1,8 +1,8 @@
 #pragma once
-// Plays a short score into a SoundBuffer: the jingles of the menu, the wave start and the end of
+// Plays a short score into a SynthBuffer: the jingles of the menu, the wave start and the end of
 // a game. Notes are placed in beats at a tempo and played by one of a few small instruments.
 
-#include "content/sound/sound_buffer.h"
+#include "content/sound/synth_buffer.h"
 
 enum class Instrument {
     Lead,  // bright pulse wave through a closing low-pass, a touch of vibrato
@@ -22,9 +22,9 @@ struct Note {
 class NoteSequencer {
 public:
     // Adds the notes, at `beatsPerMinute`, into `out` (which grows to hold the last note's tail).
-    static void Play(const Note* notes, int count, double beatsPerMinute, SoundBuffer& out);
+    static void Play(const Note* notes, int count, double beatsPerMinute, SynthBuffer& out);
     // The frequency of a MIDI note number, in Hz.
     static double Frequency(double midiNote);
     // One note of an instrument, `seconds` long before its release tail.
-    static SoundBuffer Render(Instrument instrument, double frequency, double seconds, float velocity);
+    static SynthBuffer Render(Instrument instrument, double frequency, double seconds, float velocity);
 };

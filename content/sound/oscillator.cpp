@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "content/sound/sound_buffer.h"
+#include "content/sound/synth_buffer.h"
 
 namespace {
 // Correction around a unit step at phase 0, for a phase advancing by dt per sample.

@@ -25,8 +25,8 @@ constexpr double kTau = 2.0 * std::numbers::pi;
 
 // `seconds` of sound from a function of the time in seconds.
 template <class F>
-SoundBuffer Draw(double seconds, F sample) {
-    SoundBuffer out(seconds);
+SynthBuffer Draw(double seconds, F sample) {
+    SynthBuffer out(seconds);
     for (size_t i = 0; i < out.Size(); ++i) out[i] = static_cast<float>(sample(i * kDt));
     return out;
 }
@@ -40,7 +40,7 @@ double Glide(double from, double to, double t, double duration) {
 
 // The player's laser: a bright falling "pew". Restarted up to every 7 frames under super plasma,
 // so it is short and its energy is in the first tenth of a second.
-SoundBuffer Fire01(const char*) {
+SynthBuffer Fire01(const char*) {
     Oscillator a(Waveform::Square), b(Waveform::Saw, 0.3);
     StateVariableFilter filter(FilterMode::LowPass);
     NoiseSource noise(11);
@@ -54,7 +54,7 @@ SoundBuffer Fire01(const char*) {
 }
 
 // An alien's shot: lower, rounder and wobbling, so it reads as the enemy's.
-SoundBuffer AlienShoot(const char*) {
+SynthBuffer AlienShoot(const char*) {
     Oscillator tone(Waveform::Triangle), edge(Waveform::Square);
     StateVariableFilter filter(FilterMode::LowPass);
     const Envelope env = Envelope::Percussive(0.002, 0.07);
@@ -66,7 +66,7 @@ SoundBuffer AlienShoot(const char*) {
 }
 
 // An alien destroyed: a crunchy burst whose colour falls, over a quick dropping blip.
-SoundBuffer InvaderDie(const char*) {
+SynthBuffer InvaderDie(const char*) {
     NoiseSource noise(23);
     StateVariableFilter band(FilterMode::BandPass);
     Oscillator blip(Waveform::Square);
@@ -81,7 +81,7 @@ SoundBuffer InvaderDie(const char*) {
 }
 
 // A second hit needed: a short metallic ping, distinct from the kill.
-SoundBuffer AlienHit(const char*) {
+SynthBuffer AlienHit(const char*) {
     Oscillator carrier(Waveform::Sine), modulator(Waveform::Sine);
     NoiseSource noise(31);
     StateVariableFilter high(FilterMode::HighPass);
@@ -95,7 +95,7 @@ SoundBuffer AlienHit(const char*) {
 }
 
 // A shot absorbed by a rock: a dull stony knock.
-SoundBuffer HitRockShield(const char*) {
+SynthBuffer HitRockShield(const char*) {
     NoiseSource noise(41);
     StateVariableFilter low(FilterMode::LowPass);
     Oscillator thump(Waveform::Sine);
@@ -108,7 +108,7 @@ SoundBuffer HitRockShield(const char*) {
 }
 
 // A rumbling explosion: noise through a closing low-pass, a sub-bass drop and a sharp first crack.
-SoundBuffer Explosion(double seconds, double decay, double startCutoff, uint32_t seed, double subFrom,
+SynthBuffer Explosion(double seconds, double decay, double startCutoff, uint32_t seed, double subFrom,
                       double subTo) {
     NoiseSource noise(seed), crackle(seed + 1);
     StateVariableFilter low(FilterMode::LowPass), high(FilterMode::HighPass);
@@ -127,13 +127,13 @@ SoundBuffer Explosion(double seconds, double decay, double startCutoff, uint32_t
         return 1.4 * rumble + 0.7 * boom + 0.6 * snap + crackleLevel * crackle.Next();
     });
 }
-SoundBuffer ShipExplode1(const char*) { return Explosion(1.8, 0.42, 3000.0, 51, 60.0, 28.0); }
-SoundBuffer Explode(const char*) { return Explosion(1.1, 0.25, 4200.0, 61, 80.0, 40.0); }
+SynthBuffer ShipExplode1(const char*) { return Explosion(1.8, 0.42, 3000.0, 51, 60.0, 28.0); }
+SynthBuffer Explode(const char*) { return Explosion(1.1, 0.25, 4200.0, 61, 80.0, 40.0); }
 
 // ---- the formation ------------------------------------------------------------------------------
 
 // The formation flying in from the depths: a swelling whoosh with a rising swoop.
-SoundBuffer FlyIn(const char*) {
+SynthBuffer FlyIn(const char*) {
     NoiseSource noise(71);
     StateVariableFilter band(FilterMode::BandPass), low(FilterMode::LowPass);
     Oscillator swoop(Waveform::Saw), swoop2(Waveform::Saw, 0.5);
@@ -149,7 +149,7 @@ SoundBuffer FlyIn(const char*) {
 }
 
 // One alien leaving the formation: a falling siren with a slow wobble.
-SoundBuffer AlienDive(const char*) {
+SynthBuffer AlienDive(const char*) {
     Oscillator tone(Waveform::Sine), edge(Waveform::Triangle);
     const Envelope env = Envelope::Held(0.03, 0.8, 0.2);
     return Draw(1.0, [&](double t) {
@@ -161,7 +161,7 @@ SoundBuffer AlienDive(const char*) {
 // ---- the ship -----------------------------------------------------------------------------------
 
 // The ship returning: a bright rising shimmer.
-SoundBuffer ShipRespawn(const char*) {
+SynthBuffer ShipRespawn(const char*) {
     Oscillator a(Waveform::Sine), b(Waveform::Sine), c(Waveform::Triangle);
     const Envelope env = Envelope::Held(0.05, 0.6, 0.2);
     return Draw(0.8, [&](double t) {
@@ -172,7 +172,7 @@ SoundBuffer ShipRespawn(const char*) {
 }
 
 // The shield coming up: a rising hum that opens up, with a shimmer on top.
-SoundBuffer ShieldOn(const char*) {
+SynthBuffer ShieldOn(const char*) {
     Oscillator a(Waveform::Saw), b(Waveform::Saw, 0.4), shimmer(Waveform::Sine);
     StateVariableFilter low(FilterMode::LowPass);
     const Envelope env = Envelope::Held(0.06, 0.45, 0.2);
@@ -185,7 +185,7 @@ SoundBuffer ShieldOn(const char*) {
 }
 
 // The shield's warning, two seconds before it fails: three falling beeps over a dying hum.
-SoundBuffer ShieldOff(const char*) {
+SynthBuffer ShieldOff(const char*) {
     Oscillator beep(Waveform::Square), hum(Waveform::Saw);
     StateVariableFilter soften(FilterMode::LowPass), low(FilterMode::LowPass);
     const double starts[3] = {0.0, 0.28, 0.56};
@@ -206,8 +206,8 @@ SoundBuffer ShieldOff(const char*) {
 }
 
 // The power meter full, super plasma on: a fast rising arpeggio over an upward sweep.
-SoundBuffer PowerMeterFull(const char*) {
-    SoundBuffer out(0.7);
+SynthBuffer PowerMeterFull(const char*) {
+    SynthBuffer out(0.7);
     static const Note kNotes[] = {
         {0.0, 0.25, 72, Instrument::Lead, 0.8}, {0.25, 0.25, 76, Instrument::Lead, 0.8},
         {0.5, 0.25, 79, Instrument::Lead, 0.8}, {0.75, 0.8, 84, Instrument::Lead, 0.9},
@@ -221,7 +221,7 @@ SoundBuffer PowerMeterFull(const char*) {
 }
 
 // Super plasma lost: the power draining away.
-SoundBuffer PowerMeterEmpty(const char*) {
+SynthBuffer PowerMeterEmpty(const char*) {
     Oscillator a(Waveform::Saw), b(Waveform::Square);
     StateVariableFilter low(FilterMode::LowPass);
     const Envelope env = Envelope::Held(0.005, 0.4, 0.15);
@@ -235,7 +235,7 @@ SoundBuffer PowerMeterEmpty(const char*) {
 // ---- capsules ------------------------------------------------------------------------------------
 
 // Warp to the next wave: a climbing resonant sweep through a swirling comb, with rushing air.
-SoundBuffer Warp(const char*) {
+SynthBuffer Warp(const char*) {
     Oscillator a(Waveform::Saw), b(Waveform::Saw, 0.25);
     StateVariableFilter low(FilterMode::LowPass), air(FilterMode::BandPass);
     NoiseSource noise(81);
@@ -262,25 +262,25 @@ SoundBuffer Warp(const char*) {
 // ---- jingles and speech --------------------------------------------------------------------------
 
 // The wave begins: a short rising fanfare ending on a bright chord.
-SoundBuffer Begin(const char*) {
+SynthBuffer Begin(const char*) {
     static const Note kNotes[] = {
         {0.0, 0.5, 67, Instrument::Lead, 0.7},  {0.5, 0.5, 72, Instrument::Lead, 0.75},
         {1.0, 0.5, 76, Instrument::Lead, 0.8},  {1.5, 2.0, 79, Instrument::Lead, 0.85},
         {1.5, 2.0, 84, Instrument::Bell, 0.35}, {1.5, 2.0, 48, Instrument::Bass, 0.8},
         {1.5, 2.0, 60, Instrument::Pad, 0.4},   {1.5, 2.0, 64, Instrument::Pad, 0.35},
     };
-    SoundBuffer out;
+    SynthBuffer out;
     NoteSequencer::Play(kNotes, 8, 400.0, out);
     return out;
 }
 
 // A line of speech over `bed`, starting at `at` seconds; the bed alone when there is no speech.
-SoundBuffer WithSpeech(SoundBuffer bed, const char* program, const char* text, double at, float voiceGain) {
-    SoundBuffer voice;
+SynthBuffer WithSpeech(SynthBuffer bed, const char* program, const char* text, double at, float voiceGain) {
+    SynthBuffer voice;
     if (program && SpokenLine::Render(program, text, voice)) {
         voice.Normalize(1.0f);
         // A short echo gives the synthetic voice some space.
-        SoundBuffer spaced = voice;
+        SynthBuffer spaced = voice;
         spaced.Mix(voice, 0.09, 0.3f);
         bed.Mix(spaced, at, voiceGain);
     }
@@ -288,7 +288,7 @@ SoundBuffer WithSpeech(SoundBuffer bed, const char* program, const char* text, d
 }
 
 // The game is lost: a slow falling minor phrase, the voice saying so over its last note.
-SoundBuffer GameOver(const char* speechProgram) {
+SynthBuffer GameOver(const char* speechProgram) {
     static const Note kNotes[] = {
         {0.0, 0.9, 67, Instrument::Lead, 0.7}, {1.0, 0.9, 63, Instrument::Lead, 0.7},
         {2.0, 0.9, 60, Instrument::Lead, 0.7}, {3.0, 4.0, 55, Instrument::Lead, 0.6},
@@ -296,26 +296,26 @@ SoundBuffer GameOver(const char* speechProgram) {
         {3.0, 5.0, 43, Instrument::Bass, 0.7}, {3.0, 5.0, 55, Instrument::Pad, 0.35},
         {3.0, 5.0, 58, Instrument::Pad, 0.3},  {3.0, 5.0, 62, Instrument::Pad, 0.3},
     };
-    SoundBuffer bed;
+    SynthBuffer bed;
     NoteSequencer::Play(kNotes, 10, 200.0, bed);
     return WithSpeech(bed, speechProgram, "Game over", 1.0, 1.2f);
 }
 
 // A ship won: a sparkling arpeggio, the voice announcing it.
-SoundBuffer ExtraShip(const char* speechProgram) {
+SynthBuffer ExtraShip(const char* speechProgram) {
     static const Note kNotes[] = {
         {0.0, 0.5, 72, Instrument::Bell, 0.7}, {0.5, 0.5, 76, Instrument::Bell, 0.7},
         {1.0, 0.5, 79, Instrument::Bell, 0.7}, {1.5, 0.5, 84, Instrument::Bell, 0.7},
         {2.0, 3.0, 88, Instrument::Bell, 0.8}, {2.0, 3.0, 72, Instrument::Lead, 0.4},
         {2.0, 3.0, 76, Instrument::Lead, 0.35},
     };
-    SoundBuffer bed;
+    SynthBuffer bed;
     NoteSequencer::Play(kNotes, 7, 480.0, bed);
     return WithSpeech(bed, speechProgram, "Extra ship", 0.45, 1.3f);
 }
 
 // The main menu's jingle: four chords in a spacey minor, a lead on top, ending on the home chord.
-SoundBuffer MainMenu(const char*) {
+SynthBuffer MainMenu(const char*) {
     static const Note kNotes[] = {
         // Bass: A minor, F, C, G, then home on A.
         {0.0, 0.5, 45, Instrument::Bass, 0.8}, {0.5, 0.5, 45, Instrument::Bass, 0.6},
@@ -339,7 +339,7 @@ SoundBuffer MainMenu(const char*) {
         {7.0, 2.0, 93, Instrument::Bell, 0.3}, {7.0, 2.0, 57, Instrument::Pad, 0.35},
         {7.0, 2.0, 60, Instrument::Pad, 0.3},  {7.0, 2.0, 64, Instrument::Pad, 0.3},
     };
-    SoundBuffer out;
+    SynthBuffer out;
     NoteSequencer::Play(kNotes, static_cast<int>(sizeof kNotes / sizeof kNotes[0]), 150.0, out);
     return out;
 }
@@ -347,7 +347,7 @@ SoundBuffer MainMenu(const char*) {
 // ---- menu and pause -------------------------------------------------------------------------------
 
 // A menu choice: a confident two-tone blip upwards.
-SoundBuffer MenuItemSelect(const char*) {
+SynthBuffer MenuItemSelect(const char*) {
     Oscillator tone(Waveform::Square);
     StateVariableFilter soften(FilterMode::LowPass);
     return Draw(0.2, [&](double t) {
@@ -359,7 +359,7 @@ SoundBuffer MenuItemSelect(const char*) {
 }
 
 // The menu selection moving: a soft short tick, fine to hear many times in a row.
-SoundBuffer MenuItemChange(const char*) {
+SynthBuffer MenuItemChange(const char*) {
     Oscillator tone(Waveform::Sine);
     NoiseSource noise(91);
     StateVariableFilter band(FilterMode::BandPass);
@@ -370,12 +370,12 @@ SoundBuffer MenuItemChange(const char*) {
 }
 
 // Pause and un-pause: a two-note chime.
-SoundBuffer PauseUnpause(const char*) {
+SynthBuffer PauseUnpause(const char*) {
     static const Note kNotes[] = {
         {0.0, 0.5, 76, Instrument::Bell, 0.8},
         {0.5, 0.5, 83, Instrument::Bell, 0.8},
     };
-    SoundBuffer out;
+    SynthBuffer out;
     NoteSequencer::Play(kNotes, 2, 360.0, out);
     out.Resize(std::min(out.Seconds(), 0.45));
     return out;
@@ -383,7 +383,7 @@ SoundBuffer PauseUnpause(const char*) {
 
 struct Recipe {
     const char* fileName;
-    SoundBuffer (*render)(const char* speechProgram);
+    SynthBuffer (*render)(const char* speechProgram);
     float loudness;  // RMS level in dB of full scale: frequent small sounds sit below the big moments
 };
 
@@ -434,9 +434,9 @@ const char* SoundRecipes::FileName(int i) {
     return i >= 0 && i < kSoundEffectCount ? kRecipes[i].fileName : nullptr;
 }
 
-SoundBuffer SoundRecipes::Render(int i, const char* speechProgram) {
-    if (i < 0 || i >= kSoundEffectCount) return SoundBuffer();
-    SoundBuffer out = kRecipes[i].render(speechProgram);
+SynthBuffer SoundRecipes::Render(int i, const char* speechProgram) {
+    if (i < 0 || i >= kSoundEffectCount) return SynthBuffer();
+    SynthBuffer out = kRecipes[i].render(speechProgram);
     out.RemoveDc();
     out.FadeEdges(0.001, std::min(0.02, out.Seconds() / 4));
     // About -1 dB of full scale at most: no clipping, and room for the mixer's conversion.

@@ -4,7 +4,7 @@
 // chosen for the effect (the frequent sounds quieter than the big moments) with the peak kept below
 // full scale, so nothing clips.
 
-#include "content/sound/sound_buffer.h"
+#include "content/sound/synth_buffer.h"
 
 constexpr int kSoundEffectCount = 22;
 
@@ -13,7 +13,7 @@ struct SoundRecipes {
     static const char* FileName(int i);
     // Effect i, finished and ready to store. `speechProgram` speaks the lines that have words
     // ("Game over", "Extra ship"); when it is null or fails, a synthesized stand-in takes their place.
-    static SoundBuffer Render(int i, const char* speechProgram);
+    static SynthBuffer Render(int i, const char* speechProgram);
     // Writes every effect as "Data/sound/<name>.wav" (16-bit mono PCM at kSoundRate); false, after
     // saying why on stderr, when a file cannot be written.
     static bool WriteAll(const char* speechProgram);

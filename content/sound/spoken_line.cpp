@@ -101,7 +101,7 @@ std::vector<float> Resample(const std::vector<float>& in, int rate) {
 }
 }  // namespace
 
-bool SpokenLine::Render(const char* program, const char* text, SoundBuffer& out) {
+bool SpokenLine::Render(const char* program, const char* text, SynthBuffer& out) {
     if (!program || !text) return false;
     char path[] = "/tmp/quorvik-speech-XXXXXX";
     const int fd = mkstemp(path);
@@ -125,7 +125,7 @@ bool SpokenLine::Render(const char* program, const char* text, SoundBuffer& out)
     while (last > first && std::fabs(samples[last - 1]) < 0.004f) --last;
     if (last - first < static_cast<size_t>(rate / 10)) return false;  // under 0.1 s: no real speech
     const std::vector<float> speech = Resample(std::vector<float>(samples.begin() + first, samples.begin() + last), rate);
-    out = SoundBuffer(static_cast<double>(speech.size()) / kSoundRate);
+    out = SynthBuffer(static_cast<double>(speech.size()) / kSoundRate);
     for (size_t i = 0; i < out.Size() && i < speech.size(); ++i) out[i] = speech[i];
     return true;
 }

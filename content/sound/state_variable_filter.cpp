@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "content/sound/sound_buffer.h"
+#include "content/sound/synth_buffer.h"
 
 float StateVariableFilter::Process(float input, double cutoff, double resonance) {
     cutoff = std::clamp(cutoff, 10.0, 0.45 * kSoundRate);

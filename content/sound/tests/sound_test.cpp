@@ -85,7 +85,7 @@ protected:
 };
 
 bool SpeechAvailable() {
-    SoundBuffer probe;
+    SynthBuffer probe;
     return SpokenLine::Render("espeak-ng", "test", probe);
 }
 }  // namespace
@@ -141,19 +141,19 @@ TEST_F(SoundTest, LengthsSuitHowOftenTheyPlay) {
 }
 
 TEST(SoundSpeechTest, MissingSpeechProgramGivesTheSynthesizedStandIn) {
-    SoundBuffer out(0.5);
+    SynthBuffer out(0.5);
     EXPECT_FALSE(SpokenLine::Render("/nonexistent/espeak-ng", "Game over", out));
     EXPECT_EQ(out.Size(), static_cast<size_t>(0.5 * kSoundRate));  // left as it was
     for (int i = 0; i < kSoundEffectCount; ++i) {
         const std::string name = SoundRecipes::FileName(i);
         if (name != "gameover.wav" && name != "extraship.wav") continue;
-        const SoundBuffer standIn = SoundRecipes::Render(i, nullptr);
-        const SoundBuffer failed = SoundRecipes::Render(i, "/nonexistent/espeak-ng");
+        const SynthBuffer standIn = SoundRecipes::Render(i, nullptr);
+        const SynthBuffer failed = SoundRecipes::Render(i, "/nonexistent/espeak-ng");
         ASSERT_EQ(failed.Size(), standIn.Size()) << name;
         EXPECT_EQ(0, std::memcmp(failed.Data(), standIn.Data(), standIn.Size() * sizeof(float))) << name;
         EXPECT_GT(standIn.Peak(), 0.3f) << name;
         if (SpeechAvailable()) {
-            const SoundBuffer spoken = SoundRecipes::Render(i, "espeak-ng");
+            const SynthBuffer spoken = SoundRecipes::Render(i, "espeak-ng");
             const bool differs = spoken.Size() != standIn.Size() ||
                                  std::memcmp(spoken.Data(), standIn.Data(), standIn.Size() * sizeof(float)) != 0;
             EXPECT_TRUE(differs) << name << ": the voice is missing";

@@ -8,10 +8,10 @@
 
 constexpr int kSoundRate = 44100;
 
-class SoundBuffer {
+class SynthBuffer {
 public:
-    SoundBuffer() = default;
-    explicit SoundBuffer(double seconds) { Resize(seconds); }
+    SynthBuffer() = default;
+    explicit SynthBuffer(double seconds) { Resize(seconds); }
 
     // Silence of the given length; earlier samples are kept, later ones dropped.
     void Resize(double seconds);
@@ -22,7 +22,7 @@ public:
     const float* Data() const { return samples_.data(); }
 
     // Adds `other` × gain starting at `atSeconds`, growing this buffer when it reaches past the end.
-    void Mix(const SoundBuffer& other, double atSeconds, float gain);
+    void Mix(const SynthBuffer& other, double atSeconds, float gain);
     // Largest magnitude of any sample.
     float Peak() const;
     // Root-mean-square level, 0 to 1 of full scale: how loud the sound is heard.
