@@ -12,6 +12,7 @@
 #if defined(__SSE2__) && !defined(QUORVIK_RASTER_PORTABLE)
 #define QUORVIK_RASTER_SSE2 1
 #include <emmintrin.h>
+#include <immintrin.h>
 #else
 #define QUORVIK_RASTER_SSE2 0
 #endif
@@ -600,7 +601,153 @@ LANE_INLINE void ClampAddresses(Block& k, int64_t u0, int64_t du, int64_t v0, in
     axisLanes(v0, dv, h, k.ty0, k.ty1, k.fy);
 }
 
-template <TexMode kTex, Address kAddress, bool kKey, Blend kBlend, DepthMode kDepth>
+#if QUORVIK_RASTER_WIDE
+// The same lane arithmetic over a whole block of 16 lanes at once, for the AVX2 build. Each helper is
+// the 256-bit twin of the SSE2 helper above it in name, and computes exactly its values.
+using Wide = __m256i;
+WIDE_TARGET inline Wide LoadW(const uint16_t* p) { return _mm256_loadu_si256(reinterpret_cast<const Wide*>(p)); }
+WIDE_TARGET inline void StoreW(uint16_t* p, Wide v) { _mm256_storeu_si256(reinterpret_cast<Wide*>(p), v); }
+WIDE_TARGET inline Wide SplatW(int v) { return _mm256_set1_epi16(short(v)); }
+
+struct WideChannels {
+    __m128i redShift, greenUp, greenDown;
+    Wide greenMask, greenScale;
+    WIDE_TARGET explicit WideChannels(const Channels& c)
+        : redShift(_mm_cvtsi32_si128(c.redShift)), greenUp(_mm_cvtsi32_si128(c.greenUp)),
+          greenDown(_mm_cvtsi32_si128(c.greenDown)), greenMask(SplatW(int(c.greenMask))),
+          greenScale(SplatW(int(c.greenScale))) {}
+};
+WIDE_TARGET inline Wide Red5W(Wide t, const WideChannels& c) { return _mm256_and_si256(_mm256_srl_epi16(t, c.redShift), SplatW(31)); }
+WIDE_TARGET inline Wide GreenBitsW(Wide t, const WideChannels& c) { return _mm256_and_si256(_mm256_srli_epi16(t, 5), c.greenMask); }
+WIDE_TARGET inline Wide Blue5W(Wide t) { return _mm256_and_si256(t, SplatW(31)); }
+WIDE_TARGET inline Wide Expand5W(Wide v) { return _mm256_or_si256(_mm256_slli_epi16(v, 3), _mm256_srli_epi16(v, 2)); }
+WIDE_TARGET inline Wide ExpandGreenW(Wide v, const WideChannels& c) {
+    return _mm256_or_si256(_mm256_sll_epi16(v, c.greenUp), _mm256_srl_epi16(v, c.greenDown));
+}
+WIDE_TARGET inline Wide ModulateW(Wide texel8, Wide diffuse) {
+    const Wide factor = _mm256_add_epi16(diffuse, _mm256_srli_epi16(diffuse, 7));
+    return _mm256_srli_epi16(_mm256_mullo_epi16(texel8, factor), 8);
+}
+WIDE_TARGET inline Wide ReduceW(Wide c, Wide levels, Wide threshold) {
+    const Wide x = _mm256_add_epi16(_mm256_mullo_epi16(c, levels), threshold);
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(x, SplatW(1)), _mm256_srli_epi16(x, 8)), 8);
+}
+WIDE_TARGET inline Wide MixDiv255W(Wide v) {
+    v = _mm256_add_epi16(v, SplatW(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(v, _mm256_srli_epi16(v, 8)), 8);
+}
+// Sixteen lanes of (value + i * step) >> 16 in 32-bit unsigned arithmetic (HighHalves twice).
+WIDE_TARGET inline Wide HighHalvesW(uint32_t value, uint32_t step) {
+    const __m256i ramp = _mm256_mullo_epi32(_mm256_set1_epi32(int(step)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    const __m256i lo = _mm256_add_epi32(_mm256_set1_epi32(int(value)), ramp);
+    const __m256i hi = _mm256_add_epi32(_mm256_set1_epi32(int(value + 8 * step)), ramp);
+    // Unsigned high halves pack without saturating once biased into the signed range; the pack
+    // works within 128-bit halves, so the quarters are put back in order afterwards.
+    const __m256i bias = _mm256_set1_epi32(32768);
+    const __m256i packed = _mm256_packs_epi32(_mm256_sub_epi32(_mm256_srli_epi32(lo, 16), bias),
+                                              _mm256_sub_epi32(_mm256_srli_epi32(hi, 16), bias));
+    return _mm256_xor_si256(_mm256_permute4x64_epi64(packed, 0xD8), SplatW(0x8000));
+}
+
+template <bool kKey>
+WIDE_TARGET void FilterPointWide(Block& k, uint16_t key, const Channels& c) {
+    const WideChannels wc(c);
+    const Wide t = LoadW(k.t00.v);
+    if constexpr (kKey) StoreW(k.live.v, _mm256_andnot_si256(_mm256_cmpeq_epi16(t, SplatW(key)), LoadW(k.live.v)));
+    StoreW(k.red.v, ModulateW(Expand5W(Red5W(t, wc)), LoadW(k.red.v)));
+    StoreW(k.green.v, ModulateW(ExpandGreenW(GreenBitsW(t, wc), wc), LoadW(k.green.v)));
+    StoreW(k.blue.v, ModulateW(Expand5W(Blue5W(t)), LoadW(k.blue.v)));
+}
+
+template <bool kKey>
+WIDE_TARGET void FilterBilinearWide(Block& k, uint16_t key, const Channels& c) {
+    const WideChannels wc(c);
+    const Wide fx = LoadW(k.fx.v), fy = LoadW(k.fy.v);
+    const Wide w11 = _mm256_srli_epi16(_mm256_mullo_epi16(fx, fy), 8);
+    Wide w10 = _mm256_sub_epi16(fx, w11), w01 = _mm256_sub_epi16(fy, w11);
+    Wide w00 = _mm256_add_epi16(_mm256_sub_epi16(_mm256_sub_epi16(SplatW(256), fx), fy), w11);
+    Wide w11k = w11;
+    const Wide t00 = LoadW(k.t00.v), t10 = LoadW(k.t10.v), t01 = LoadW(k.t01.v), t11 = LoadW(k.t11.v);
+    if constexpr (kKey) {
+        const Wide keyVec = SplatW(key);
+        const Wide k00 = _mm256_cmpeq_epi16(t00, keyVec), k10 = _mm256_cmpeq_epi16(t10, keyVec);
+        const Wide k01 = _mm256_cmpeq_epi16(t01, keyVec), k11 = _mm256_cmpeq_epi16(t11, keyVec);
+        const Wide keyed = _mm256_add_epi16(_mm256_add_epi16(_mm256_and_si256(w00, k00), _mm256_and_si256(w10, k10)),
+                                            _mm256_add_epi16(_mm256_and_si256(w01, k01), _mm256_and_si256(w11, k11)));
+        StoreW(k.live.v, _mm256_andnot_si256(_mm256_cmpgt_epi16(keyed, SplatW(128)), LoadW(k.live.v)));
+        w00 = _mm256_andnot_si256(k00, w00);
+        w10 = _mm256_andnot_si256(k10, w10);
+        w01 = _mm256_andnot_si256(k01, w01);
+        w11k = _mm256_andnot_si256(k11, w11);
+    }
+    const auto weigh = [&](Wide a, Wide b, Wide cc, Wide d) WIDE_TARGET {
+        return _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, w00), _mm256_mullo_epi16(b, w10)),
+                                _mm256_add_epi16(_mm256_mullo_epi16(cc, w01), _mm256_mullo_epi16(d, w11k)));
+    };
+    const Wide r = weigh(Red5W(t00, wc), Red5W(t10, wc), Red5W(t01, wc), Red5W(t11, wc));
+    const Wide g = weigh(GreenBitsW(t00, wc), GreenBitsW(t10, wc), GreenBitsW(t01, wc), GreenBitsW(t11, wc));
+    const Wide b = weigh(Blue5W(t00), Blue5W(t10), Blue5W(t01), Blue5W(t11));
+    StoreW(k.red.v, ModulateW(_mm256_mulhi_epu16(r, SplatW(2106)), LoadW(k.red.v)));
+    StoreW(k.green.v, ModulateW(_mm256_mulhi_epu16(g, wc.greenScale), LoadW(k.green.v)));
+    StoreW(k.blue.v, ModulateW(_mm256_mulhi_epu16(b, SplatW(2106)), LoadW(k.blue.v)));
+}
+
+template <Blend kBlend>
+WIDE_TARGET void FinishWide(Block& k, const uint16_t* dst, const uint16_t* threshold, const Channels& c) {
+    const WideChannels wc(c);
+    Wide r = LoadW(k.red.v), g = LoadW(k.green.v), b = LoadW(k.blue.v);
+    if constexpr (kBlend != Blend::Opaque) {
+        const Wide d = LoadW(dst);
+        const Wide dr = Expand5W(Red5W(d, wc)), dg = ExpandGreenW(GreenBitsW(d, wc), wc), db = Expand5W(Blue5W(d));
+        if constexpr (kBlend == Blend::Add) {
+            r = _mm256_min_epi16(_mm256_add_epi16(r, dr), SplatW(255));
+            g = _mm256_min_epi16(_mm256_add_epi16(g, dg), SplatW(255));
+            b = _mm256_min_epi16(_mm256_add_epi16(b, db), SplatW(255));
+        } else {
+            const Wide sa = LoadW(k.alpha.v), da = _mm256_sub_epi16(SplatW(255), sa);
+            r = MixDiv255W(_mm256_add_epi16(_mm256_mullo_epi16(r, sa), _mm256_mullo_epi16(dr, da)));
+            g = MixDiv255W(_mm256_add_epi16(_mm256_mullo_epi16(g, sa), _mm256_mullo_epi16(dg, da)));
+            b = MixDiv255W(_mm256_add_epi16(_mm256_mullo_epi16(b, sa), _mm256_mullo_epi16(db, da)));
+        }
+    }
+    const Wide t = LoadW(threshold), five = SplatW(31);
+    StoreW(k.out.v, _mm256_or_si256(_mm256_or_si256(_mm256_sll_epi16(ReduceW(r, five, t), wc.redShift),
+                                                    _mm256_slli_epi16(ReduceW(g, wc.greenMask, t), 5)),
+                                    ReduceW(b, five, t)));
+}
+
+// WrapAddresses over 16 lanes.
+template <bool kBilinear>
+WIDE_TARGET void WrapAddressesWide(Block& k, uint32_t u0, uint32_t du, uint32_t v0, uint32_t dv, int w, int h) {
+    const auto axis = [](uint32_t start, uint32_t step, int side, Lanes& first, Lanes& second, Lanes& fraction) WIDE_TARGET {
+        const Wide fractions = HighHalvesW(start, step);
+        const Wide sideVec = SplatW(side);
+        Wide whole = _mm256_mulhi_epu16(fractions, sideVec);
+        if constexpr (kBilinear) {
+            const Wide part = _mm256_mullo_epi16(fractions, sideVec);
+            const Wide borrow = _mm256_cmpeq_epi16(_mm256_and_si256(part, SplatW(0x8000)), _mm256_setzero_si256());
+            whole = _mm256_add_epi16(whole, borrow);
+            whole = _mm256_add_epi16(whole, _mm256_and_si256(_mm256_cmpeq_epi16(whole, SplatW(-1)), sideVec));
+            const Wide next = _mm256_add_epi16(whole, SplatW(1));
+            StoreW(second.v, _mm256_andnot_si256(_mm256_cmpeq_epi16(next, sideVec), next));
+            StoreW(fraction.v, _mm256_srli_epi16(_mm256_xor_si256(part, SplatW(0x8000)), 8));
+        }
+        StoreW(first.v, whole);
+    };
+    axis(u0, du, w, k.tx0, k.tx1, k.fx);
+    axis(v0, dv, h, k.ty0, k.ty1, k.fy);
+}
+
+// The block's depth, colour and alpha ramps with the depth test (Ramp, ColourRamp, DepthTest) over 16
+// lanes; returns whether any lane is still live.
+WIDE_TARGET inline Wide ColourRampW(int32_t value, int32_t step) {
+    const Wide start = SplatW(value >> 8), delta = SplatW(step >> 8);
+    return _mm256_srli_epi16(
+        _mm256_add_epi16(start, _mm256_mullo_epi16(delta, _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15))), 8);
+}
+#endif
+
+template <bool kWide, TexMode kTex, Address kAddress, bool kKey, Blend kBlend, DepthMode kDepth>
 LANE_INLINE void SpanBody(const Setup& s, int y, int x0, int x1) {
     const int count = x1 - x0;
     uint16_t* const dstRow = reinterpret_cast<uint16_t*>(s.pixels + y * s.pitch);
@@ -669,7 +816,14 @@ LANE_INLINE void SpanBody(const Setup& s, int y, int x0, int x1) {
                     // 0.32 fractions of the texture: wrapping is 32-bit overflow, for any texture size.
                     const uint32_t u0 = WrapFixed(us), v0 = WrapFixed(vs);
                     const uint32_t du = WrapFixed((ue - us) * inv), dv = WrapFixed((ve - vs) * inv);
-                    WrapAddresses<kTex == TexMode::Bilinear>(k, u0, du, v0, dv, texW, texH, n);
+#if QUORVIK_RASTER_WIDE
+                    if (kWide && n > 8) {
+                        WrapAddressesWide<kTex == TexMode::Bilinear>(k, u0, du, v0, dv, texW, texH);
+                    } else
+#endif
+                    {
+                        WrapAddresses<kTex == TexMode::Bilinear>(k, u0, du, v0, dv, texW, texH, n);
+                    }
                 } else {
                     // Texel units with 16 fraction bits; bilinear reads from half a texel up and left.
                     const double half = kTex == TexMode::Bilinear ? 0.5 : 0.0;
@@ -689,9 +843,23 @@ LANE_INLINE void SpanBody(const Setup& s, int y, int x0, int x1) {
                     }
                 }
                 if constexpr (kTex == TexMode::Point) {
-                    FilterPoint<kKey>(k, key, ch, n);
+#if QUORVIK_RASTER_WIDE
+                    if (kWide && n > 8) {
+                        FilterPointWide<kKey>(k, key, ch);
+                    } else
+#endif
+                    {
+                        FilterPoint<kKey>(k, key, ch, n);
+                    }
                 } else {
-                    FilterBilinear<kKey>(k, key, ch, n);
+#if QUORVIK_RASTER_WIDE
+                    if (kWide && n > 8) {
+                        FilterBilinearWide<kKey>(k, key, ch);
+                    } else
+#endif
+                    {
+                        FilterBilinear<kKey>(k, key, ch, n);
+                    }
                 }
             }
         }
@@ -702,7 +870,14 @@ LANE_INLINE void SpanBody(const Setup& s, int y, int x0, int x1) {
                 std::copy(dstRow + x, dstRow + x + n, partial);
                 dst = partial;
             }
-            Finish<kBlend>(k, dst, threshold, ch, n);
+#if QUORVIK_RASTER_WIDE
+            if (kWide && n > 8) {
+                FinishWide<kBlend>(k, dst, threshold, ch);
+            } else
+#endif
+            {
+                Finish<kBlend>(k, dst, threshold, ch, n);
+            }
             if (direct) {
                 StoreLive(dstRow + x, k.out, k.live, n);
                 if constexpr (kDepth == DepthMode::TestWrite || kDepth == DepthMode::Write) StoreLive(zRow + x, k.zv, k.live, n);
@@ -779,12 +954,12 @@ LANE_INLINE void FlatSpanBody(const Setup& s, int y, int x0, int x1) {
 // The span functions of both builds.
 template <TexMode kTex, Address kAddress, bool kKey, Blend kBlend, DepthMode kDepth>
 void DrawSpan(const Setup& s, int y, int x0, int x1) {
-    SpanBody<kTex, kAddress, kKey, kBlend, kDepth>(s, y, x0, x1);
+    SpanBody<false, kTex, kAddress, kKey, kBlend, kDepth>(s, y, x0, x1);
 }
 #if QUORVIK_RASTER_WIDE
 template <TexMode kTex, Address kAddress, bool kKey, Blend kBlend, DepthMode kDepth>
 WIDE_TARGET void DrawSpanWide(const Setup& s, int y, int x0, int x1) {
-    SpanBody<kTex, kAddress, kKey, kBlend, kDepth>(s, y, x0, x1);
+    SpanBody<true, kTex, kAddress, kKey, kBlend, kDepth>(s, y, x0, x1);
 }
 #endif
 #if QUORVIK_RASTER_SSE2
