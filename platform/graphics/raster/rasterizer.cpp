@@ -738,6 +738,42 @@ WIDE_TARGET void WrapAddressesWide(Block& k, uint32_t u0, uint32_t du, uint32_t 
     axis(v0, dv, h, k.ty0, k.ty1, k.fy);
 }
 
+// Bilinear texels of a block of more than eight lanes by gathering: where no lane wraps or clamps
+// between a texel and its right neighbour, each row's pair is one 32-bit read, and only the first
+// n lanes read. False (nothing read) where some lane's pair is split or the texture is too large for
+// 32-bit offsets; the caller then reads lane by lane.
+WIDE_TARGET bool GatherBilinear(Block& k, const uint8_t* texels, ptrdiff_t texPitch, int n) {
+    if (texPitch >= 65536) return false;
+    const Wide tx0 = LoadW(k.tx0.v);
+    const Wide next = _mm256_cmpeq_epi16(LoadW(k.tx1.v), _mm256_add_epi16(tx0, SplatW(1)));
+    const uint32_t used = n >= 16 ? 0xFFFFFFFFu : (1u << (2 * n)) - 1;
+    if ((uint32_t(_mm256_movemask_epi8(next)) & used) != used) return false;
+    const __m256i pitch = _mm256_set1_epi32(int(texPitch));
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const int* base = reinterpret_cast<const int*>(texels);
+    __m256i pairs[2][2];  // [row][half]
+    for (int half = 0; half < 2; ++half) {
+        const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - 8 * half), lanes);
+        const __m256i columns = _mm256_slli_epi32(_mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(k.tx0.v + 8 * half))), 1);
+        const Lanes* rows[2] = {&k.ty0, &k.ty1};
+        for (int r = 0; r < 2; ++r) {
+            const __m256i row = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[r]->v + 8 * half)));
+            const __m256i offset = _mm256_add_epi32(_mm256_mullo_epi32(row, pitch), columns);
+            pairs[r][half] = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), base, offset, mask, 1);
+        }
+    }
+    // Low halves are the left texels, high halves the right; the pack works within 128-bit halves.
+    const __m256i low = _mm256_set1_epi32(0xFFFF);
+    Lanes* left[2] = {&k.t00, &k.t01};
+    Lanes* right[2] = {&k.t10, &k.t11};
+    for (int r = 0; r < 2; ++r) {
+        const __m256i a = pairs[r][0], b = pairs[r][1];
+        StoreW(left[r]->v, _mm256_permute4x64_epi64(_mm256_packus_epi32(_mm256_and_si256(a, low), _mm256_and_si256(b, low)), 0xD8));
+        StoreW(right[r]->v, _mm256_permute4x64_epi64(_mm256_packus_epi32(_mm256_srli_epi32(a, 16), _mm256_srli_epi32(b, 16)), 0xD8));
+    }
+    return true;
+}
+
 // The block's depth, colour and alpha ramps with the depth test (Ramp, ColourRamp, DepthTest) over 16
 // lanes; returns whether any lane is still live.
 WIDE_TARGET inline Wide ColourRampW(int32_t value, int32_t step) {
@@ -832,7 +868,11 @@ LANE_INLINE void SpanBody(const Setup& s, int y, int x0, int x1) {
                     const int64_t dv = last > 0 ? (ClampFixed(ve * texH - half) - v0) / last : 0;
                     ClampAddresses<kTex == TexMode::Bilinear>(k, u0, du, v0, dv, texW, texH, n);
                 }
-                for (int i = 0; i < n; ++i) {
+                bool fetched = false;
+#if QUORVIK_RASTER_WIDE
+                if constexpr (kWide && kTex == TexMode::Bilinear) fetched = n > 8 && GatherBilinear(k, texels, texPitch, n);
+#endif
+                for (int i = 0; i < (fetched ? 0 : n); ++i) {
                     const uint16_t* row0 = reinterpret_cast<const uint16_t*>(texels + k.ty0[i] * texPitch);
                     k.t00[i] = row0[k.tx0[i]];
                     if constexpr (kTex == TexMode::Bilinear) {
@@ -969,9 +1009,48 @@ void DrawFlatSpan(const Setup& s, int y, int x0, int x1) {
 }
 #endif
 #if QUORVIK_RASTER_WIDE
+// FlatSpanBody over sixteen pixels at a time, the shorter rest through it as it is.
 template <PixelFormat kFormat, Blend kBlend>
 WIDE_TARGET void DrawFlatSpanWide(const Setup& s, int y, int x0, int x1) {
-    FlatSpanBody<kFormat, kBlend>(s, y, x0, x1);
+    constexpr bool k565 = kFormat == PixelFormat::Rgb565;
+    constexpr int kRedShift = k565 ? 11 : 10, kGreenLevels = k565 ? 63 : 31;
+    uint16_t* const row = reinterpret_cast<uint16_t*>(s.pixels + y * s.pitch) + x0;
+    const int count = x1 - x0;
+    const Wide threshold = LoadW(s.dither ? kThresholdLanes.row[y & 3][x0 & 3] : kThresholdLanes.plain);
+    const int red = ColourFixed(s.red.base) >> 16, green = ColourFixed(s.green.base) >> 16,
+              blue = ColourFixed(s.blue.base) >> 16, alpha = ColourFixed(s.alpha.base) >> 16;
+    const auto reduce = [threshold](Wide r, Wide g, Wide b) WIDE_TARGET {
+        return _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(ReduceW(r, SplatW(31), threshold), kRedShift),
+                                               _mm256_slli_epi16(ReduceW(g, SplatW(kGreenLevels), threshold), 5)),
+                               ReduceW(b, SplatW(31), threshold));
+    };
+    const int weight = kBlend == Blend::AlphaMix ? alpha : 1;
+    const Wide sr = SplatW(red * weight), sg = SplatW(green * weight), sb = SplatW(blue * weight);
+    const Wide keep = SplatW(255 - alpha);
+    const Wide opaque = reduce(sr, sg, sb);
+    const auto shade = [&](Wide d) WIDE_TARGET {
+        if constexpr (kBlend == Blend::Opaque) {
+            return opaque;
+        } else {
+            const Wide g = _mm256_and_si256(_mm256_srli_epi16(d, 5), SplatW(kGreenLevels));
+            const Wide dr = Expand5W(_mm256_and_si256(_mm256_srli_epi16(d, kRedShift), SplatW(31)));
+            const Wide dg = _mm256_or_si256(_mm256_slli_epi16(g, k565 ? 2 : 3), _mm256_srli_epi16(g, k565 ? 4 : 2));
+            const Wide db = Expand5W(_mm256_and_si256(d, SplatW(31)));
+            if constexpr (kBlend == Blend::Add) {
+                return reduce(_mm256_min_epi16(_mm256_add_epi16(sr, dr), SplatW(255)),
+                              _mm256_min_epi16(_mm256_add_epi16(sg, dg), SplatW(255)),
+                              _mm256_min_epi16(_mm256_add_epi16(sb, db), SplatW(255)));
+            } else {
+                return reduce(MixDiv255W(_mm256_add_epi16(sr, _mm256_mullo_epi16(dr, keep))),
+                              MixDiv255W(_mm256_add_epi16(sg, _mm256_mullo_epi16(dg, keep))),
+                              MixDiv255W(_mm256_add_epi16(sb, _mm256_mullo_epi16(db, keep))));
+            }
+        }
+    };
+    int i = 0;
+    for (; i + 16 <= count; i += 16) StoreW(row + i, shade(LoadW(row + i)));
+    // Sixteen is a whole number of dither periods, so the rest starts on the same thresholds.
+    if (i < count) FlatSpanBody<kFormat, kBlend>(s, y, x0 + i, x1);
 }
 #endif
 
