@@ -738,7 +738,7 @@ WIDE_TARGET void WrapAddressesWide(Block& k, uint32_t u0, uint32_t du, uint32_t 
     axis(v0, dv, h, k.ty0, k.ty1, k.fy);
 }
 
-// Bilinear texels of a block of more than eight lanes by gathering: where no lane wraps or clamps
+// Bilinear texels of the first n lanes by gathering: where no lane wraps or clamps
 // between a texel and its right neighbour, each row's pair is one 32-bit read, and only the first
 // n lanes read. False (nothing read) where some lane's pair is split or the texture is too large for
 // 32-bit offsets; the caller then reads lane by lane.
@@ -751,8 +751,8 @@ WIDE_TARGET bool GatherBilinear(Block& k, const uint8_t* texels, ptrdiff_t texPi
     const __m256i pitch = _mm256_set1_epi32(int(texPitch));
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const int* base = reinterpret_cast<const int*>(texels);
-    __m256i pairs[2][2];  // [row][half]
-    for (int half = 0; half < 2; ++half) {
+    __m256i pairs[2][2] = {};  // [row][half]
+    for (int half = 0; half < (n > 8 ? 2 : 1); ++half) {
         const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - 8 * half), lanes);
         const __m256i columns = _mm256_slli_epi32(_mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(k.tx0.v + 8 * half))), 1);
         const Lanes* rows[2] = {&k.ty0, &k.ty1};
@@ -774,12 +774,78 @@ WIDE_TARGET bool GatherBilinear(Block& k, const uint8_t* texels, ptrdiff_t texPi
     return true;
 }
 
+// 16-bit texels at byte offsets (first `mask` lanes only). Each is read as 32 bits starting two
+// bytes early, so no read reaches past the texel itself; a texel at offset 0 is read from there.
+WIDE_TARGET inline __m256i GatherTexels(const uint8_t* texels, __m256i offset, __m256i mask) {
+    const __m256i early = _mm256_cmpgt_epi32(offset, _mm256_set1_epi32(1));
+    const __m256i start = _mm256_sub_epi32(offset, _mm256_and_si256(early, _mm256_set1_epi32(2)));
+    const __m256i words = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), reinterpret_cast<const int*>(texels), start, mask, 1);
+    return _mm256_blendv_epi8(_mm256_and_si256(words, _mm256_set1_epi32(0xFFFF)), _mm256_srli_epi32(words, 16), early);
+}
+
+// Point or bilinear texels of the first n lanes by gathering, lane by lane where no pair read serves.
+// False (nothing read) where the texture is too large for 32-bit offsets.
+template <bool kBilinear>
+WIDE_TARGET bool GatherBlock(Block& k, const uint8_t* texels, ptrdiff_t texPitch, int n) {
+    if (texPitch >= 65536) return false;
+    // Four reads a lane cost more than reading lane by lane, and so do pairs for eight lanes or
+    // fewer: bilinear gathers only the pairs of longer blocks.
+    if constexpr (kBilinear) return n > 8 && GatherBilinear(k, texels, texPitch, n);
+    const __m256i pitch = _mm256_set1_epi32(int(texPitch));
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const auto widen = [](const Lanes& l, int half) WIDE_TARGET {
+        return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(l.v + 8 * half)));
+    };
+    __m256i t[4][2] = {};  // t00, t10, t01, t11 by half
+    const int halves = n > 8 ? 2 : 1;
+    for (int half = 0; half < halves; ++half) {
+        const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - 8 * half), lanes);
+        const __m256i column0 = _mm256_slli_epi32(widen(k.tx0, half), 1);
+        const __m256i row0 = _mm256_mullo_epi32(widen(k.ty0, half), pitch);
+        t[0][half] = GatherTexels(texels, _mm256_add_epi32(row0, column0), mask);
+        if constexpr (kBilinear) {
+            const __m256i column1 = _mm256_slli_epi32(widen(k.tx1, half), 1);
+            const __m256i row1 = _mm256_mullo_epi32(widen(k.ty1, half), pitch);
+            t[1][half] = GatherTexels(texels, _mm256_add_epi32(row0, column1), mask);
+            t[2][half] = GatherTexels(texels, _mm256_add_epi32(row1, column0), mask);
+            t[3][half] = GatherTexels(texels, _mm256_add_epi32(row1, column1), mask);
+        }
+    }
+    Lanes* out[4] = {&k.t00, &k.t10, &k.t01, &k.t11};
+    for (int i = 0; i < (kBilinear ? 4 : 1); ++i) {
+        StoreW(out[i]->v, _mm256_permute4x64_epi64(_mm256_packus_epi32(t[i][0], t[i][1]), 0xD8));
+    }
+    return true;
+}
+
 // The block's depth, colour and alpha ramps with the depth test (Ramp, ColourRamp, DepthTest) over 16
 // lanes; returns whether any lane is still live.
-WIDE_TARGET inline Wide ColourRampW(int32_t value, int32_t step) {
-    const Wide start = SplatW(value >> 8), delta = SplatW(step >> 8);
+WIDE_TARGET inline Wide ColourRampW(Stepper32 c) {
+    const Wide start = SplatW(c.value >> 8), delta = SplatW(c.step >> 8);
     return _mm256_srli_epi16(
         _mm256_add_epi16(start, _mm256_mullo_epi16(delta, _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15))), 8);
+}
+// SetLive, Ramp, DepthTest and ColourRamp of a block of more than eight lanes, each lane array
+// written whole, so that the 256-bit reads after them take the stored values straight back.
+template <DepthMode kDepth, bool kAlpha>
+WIDE_TARGET bool StartBlockWide(Block& k, int n, uint32_t z, uint32_t zStep, const uint16_t* zOld, Stepper32 r, Stepper32 g,
+                                Stepper32 b, Stepper32 a) {
+    Wide live = _mm256_cmpgt_epi16(SplatW(n), _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+    if constexpr (kDepth != DepthMode::None) {
+        const Wide zv = HighHalvesW(z, zStep);
+        StoreW(k.zv.v, zv);
+        if constexpr (kDepth == DepthMode::Test || kDepth == DepthMode::TestWrite) {
+            const Wide flip = SplatW(0x8000);
+            live = _mm256_andnot_si256(_mm256_cmpgt_epi16(_mm256_xor_si256(zv, flip), _mm256_xor_si256(LoadW(zOld), flip)), live);
+        }
+    }
+    StoreW(k.live.v, live);
+    if (_mm256_movemask_epi8(live) == 0) return false;
+    StoreW(k.red.v, ColourRampW(r));
+    StoreW(k.green.v, ColourRampW(g));
+    StoreW(k.blue.v, ColourRampW(b));
+    if constexpr (kAlpha) StoreW(k.alpha.v, ColourRampW(a));
+    return true;
 }
 #endif
 
@@ -818,25 +884,32 @@ LANE_INLINE void SpanBody(const Setup& s, int y, int x0, int x1) {
         // Lanes are read and written in eights; a short block does so directly when the eights end
         // inside the clip rectangle, else through copies of its n pixels.
         const bool direct = x + (n > 8 ? kBlock : 8) <= s.clipRight;
-        SetLive(k.live, n);
-
         bool any = true;
-        if constexpr (kDepth != DepthMode::None) {
-            Ramp(z.value, z.step, k.zv, n);
-            if constexpr (kDepth == DepthMode::Test || kDepth == DepthMode::TestWrite) {
-                const uint16_t* zOld = zRow + x;
-                if (!direct) {
-                    std::copy(zRow + x, zRow + x + n, partial);
-                    zOld = partial;
-                }
-                any = DepthTest(k, zOld, n);
+        const uint16_t* zOld = nullptr;
+        if constexpr (kDepth == DepthMode::Test || kDepth == DepthMode::TestWrite) {
+            zOld = zRow + x;
+            if (!direct) {
+                std::copy(zRow + x, zRow + x + n, partial);
+                zOld = partial;
             }
         }
-        if (any) {
-            ColourRamp(r.value, r.step, k.red, n);
-            ColourRamp(g.value, g.step, k.green, n);
-            ColourRamp(b.value, b.step, k.blue, n);
-            if constexpr (kBlend == Blend::AlphaMix) ColourRamp(a.value, a.step, k.alpha, n);
+#if QUORVIK_RASTER_WIDE
+        if (kWide && n > 8) {
+            any = StartBlockWide<kDepth, kBlend == Blend::AlphaMix>(k, n, z.value, z.step, zOld, r, g, b, a);
+        } else
+#endif
+        {
+            SetLive(k.live, n);
+            if constexpr (kDepth != DepthMode::None) {
+                Ramp(z.value, z.step, k.zv, n);
+                if constexpr (kDepth == DepthMode::Test || kDepth == DepthMode::TestWrite) any = DepthTest(k, zOld, n);
+            }
+            if (any) {
+                ColourRamp(r.value, r.step, k.red, n);
+                ColourRamp(g.value, g.step, k.green, n);
+                ColourRamp(b.value, b.step, k.blue, n);
+                if constexpr (kBlend == Blend::AlphaMix) ColourRamp(a.value, a.step, k.alpha, n);
+            }
         }
 
         if constexpr (kTex != TexMode::None) {
@@ -870,7 +943,7 @@ LANE_INLINE void SpanBody(const Setup& s, int y, int x0, int x1) {
                 }
                 bool fetched = false;
 #if QUORVIK_RASTER_WIDE
-                if constexpr (kWide && kTex == TexMode::Bilinear) fetched = n > 8 && GatherBilinear(k, texels, texPitch, n);
+                if constexpr (kWide) fetched = GatherBlock<kTex == TexMode::Bilinear>(k, texels, texPitch, n);
 #endif
                 for (int i = 0; i < (fetched ? 0 : n); ++i) {
                     const uint16_t* row0 = reinterpret_cast<const uint16_t*>(texels + k.ty0[i] * texPitch);
