@@ -783,6 +783,11 @@ WIDE_TARGET inline __m256i GatherTexels(const uint8_t* texels, __m256i offset, _
     return _mm256_blendv_epi8(_mm256_and_si256(words, _mm256_set1_epi32(0xFFFF)), _mm256_srli_epi32(words, 16), early);
 }
 
+// Eight lanes from `half` of a lane array, widened to 32 bits.
+WIDE_TARGET inline __m256i Widen(const Lanes& l, int half) {
+    return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(l.v + 8 * half)));
+}
+
 // Point or bilinear texels of the first n lanes by gathering, lane by lane where no pair read serves.
 // False (nothing read) where the texture is too large for 32-bit offsets.
 template <bool kBilinear>
@@ -793,19 +798,16 @@ WIDE_TARGET bool GatherBlock(Block& k, const uint8_t* texels, ptrdiff_t texPitch
     if constexpr (kBilinear) return n > 8 && GatherBilinear(k, texels, texPitch, n);
     const __m256i pitch = _mm256_set1_epi32(int(texPitch));
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const auto widen = [](const Lanes& l, int half) WIDE_TARGET {
-        return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(l.v + 8 * half)));
-    };
     __m256i t[4][2] = {};  // t00, t10, t01, t11 by half
     const int halves = n > 8 ? 2 : 1;
     for (int half = 0; half < halves; ++half) {
         const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - 8 * half), lanes);
-        const __m256i column0 = _mm256_slli_epi32(widen(k.tx0, half), 1);
-        const __m256i row0 = _mm256_mullo_epi32(widen(k.ty0, half), pitch);
+        const __m256i column0 = _mm256_slli_epi32(Widen(k.tx0, half), 1);
+        const __m256i row0 = _mm256_mullo_epi32(Widen(k.ty0, half), pitch);
         t[0][half] = GatherTexels(texels, _mm256_add_epi32(row0, column0), mask);
         if constexpr (kBilinear) {
-            const __m256i column1 = _mm256_slli_epi32(widen(k.tx1, half), 1);
-            const __m256i row1 = _mm256_mullo_epi32(widen(k.ty1, half), pitch);
+            const __m256i column1 = _mm256_slli_epi32(Widen(k.tx1, half), 1);
+            const __m256i row1 = _mm256_mullo_epi32(Widen(k.ty1, half), pitch);
             t[1][half] = GatherTexels(texels, _mm256_add_epi32(row0, column1), mask);
             t[2][half] = GatherTexels(texels, _mm256_add_epi32(row1, column0), mask);
             t[3][half] = GatherTexels(texels, _mm256_add_epi32(row1, column1), mask);
