@@ -851,6 +851,33 @@ WIDE_TARGET bool StartBlockWide(Block& k, int n, uint32_t z, uint32_t zStep, con
 }
 #endif
 
+// Texture coordinates of the n pixels from x on row y (qRow, uqRow, vqRow: the planes' row parts):
+// the values at the block's first and last pixel, linear in between. Wrapped: 0.32 fractions of the
+// texture (wrapping is 32-bit overflow, for any size) u0, du, v0, dv. Clamped: texel units with 16
+// fraction bits, bilinear from half a texel up and left.
+template <TexMode kTex, Address kAddress>
+LANE_INLINE void BlockCoordinates(const Setup& s, double qRow, double uqRow, double vqRow, int x, int n, int64_t (&out)[4]) {
+    const int last = n - 1;
+    const double xs = x, xe = x + last;
+    const double qs = std::max(qRow + s.q.dx * xs, 1e-30), qe = std::max(qRow + s.q.dx * xe, 1e-30);
+    const double us = (uqRow + s.uq.dx * xs) / qs, ue = (uqRow + s.uq.dx * xe) / qe;
+    const double vs = (vqRow + s.vq.dx * xs) / qs, ve = (vqRow + s.vq.dx * xe) / qe;
+    if constexpr (kAddress == Address::Wrap) {
+        const double inv = last > 0 ? 1.0 / last : 0.0;
+        out[0] = WrapFixed(us);
+        out[1] = WrapFixed((ue - us) * inv);
+        out[2] = WrapFixed(vs);
+        out[3] = WrapFixed((ve - vs) * inv);
+    } else {
+        const double half = kTex == TexMode::Bilinear ? 0.5 : 0.0;
+        const int texW = s.texWidth, texH = s.texHeight;
+        out[0] = ClampFixed(us * texW - half);
+        out[1] = last > 0 ? (ClampFixed(ue * texW - half) - out[0]) / last : 0;
+        out[2] = ClampFixed(vs * texH - half);
+        out[3] = last > 0 ? (ClampFixed(ve * texH - half) - out[2]) / last : 0;
+    }
+}
+
 template <bool kWide, TexMode kTex, Address kAddress, bool kKey, Blend kBlend, DepthMode kDepth>
 LANE_INLINE void SpanBody(const Setup& s, int y, int x0, int x1) {
     const int count = x1 - x0;
@@ -881,8 +908,25 @@ LANE_INLINE void SpanBody(const Setup& s, int y, int x0, int x1) {
     Block& k = tBlock;
     alignas(16) uint16_t partial[kBlock];  // pixels or depths of a short block
 
+    // Texture coordinates of up to kAhead blocks are computed before their pixels: their divisions
+    // depend on nothing else, so they overlap one another instead of each heading its block's chain.
+    constexpr int kAhead = 8;
+    int64_t ahead[kAhead][4];
+    int aheadEnd = x0, aheadIndex = 0;
+
     for (int x = x0; x < x1; x += kBlock) {
         const int n = std::min(kBlock, x1 - x);
+        [[maybe_unused]] const int64_t* coords = nullptr;
+        if constexpr (kTex != TexMode::None) {
+            if (x >= aheadEnd) {
+                aheadEnd = std::min(x1, x + kAhead * kBlock);
+                for (int bx = x, i = 0; bx < aheadEnd; bx += kBlock, ++i) {
+                    BlockCoordinates<kTex, kAddress>(s, qRow, uqRow, vqRow, bx, std::min(kBlock, x1 - bx), ahead[i]);
+                }
+                aheadIndex = 0;
+            }
+            coords = ahead[aheadIndex++];
+        }
         // Lanes are read and written in eights; a short block does so directly when the eights end
         // inside the clip rectangle, else through copies of its n pixels.
         const bool direct = x + (n > 8 ? kBlock : 8) <= s.clipRight;
@@ -916,17 +960,9 @@ LANE_INLINE void SpanBody(const Setup& s, int y, int x0, int x1) {
 
         if constexpr (kTex != TexMode::None) {
             if (any) {
-                // Texture coordinates at the block's first and last pixel, linear in between.
-                const int last = n - 1;
-                const double xs = x, xe = x + last;
-                const double qs = std::max(qRow + s.q.dx * xs, 1e-30), qe = std::max(qRow + s.q.dx * xe, 1e-30);
-                const double us = (uqRow + s.uq.dx * xs) / qs, ue = (uqRow + s.uq.dx * xe) / qe;
-                const double vs = (vqRow + s.vq.dx * xs) / qs, ve = (vqRow + s.vq.dx * xe) / qe;
-                const double inv = last > 0 ? 1.0 / last : 0.0;
                 if constexpr (kAddress == Address::Wrap) {
-                    // 0.32 fractions of the texture: wrapping is 32-bit overflow, for any texture size.
-                    const uint32_t u0 = WrapFixed(us), v0 = WrapFixed(vs);
-                    const uint32_t du = WrapFixed((ue - us) * inv), dv = WrapFixed((ve - vs) * inv);
+                    const uint32_t u0 = uint32_t(coords[0]), du = uint32_t(coords[1]);
+                    const uint32_t v0 = uint32_t(coords[2]), dv = uint32_t(coords[3]);
 #if QUORVIK_RASTER_WIDE
                     if (kWide && n > 8) {
                         WrapAddressesWide<kTex == TexMode::Bilinear>(k, u0, du, v0, dv, texW, texH);
@@ -936,12 +972,7 @@ LANE_INLINE void SpanBody(const Setup& s, int y, int x0, int x1) {
                         WrapAddresses<kTex == TexMode::Bilinear>(k, u0, du, v0, dv, texW, texH, n);
                     }
                 } else {
-                    // Texel units with 16 fraction bits; bilinear reads from half a texel up and left.
-                    const double half = kTex == TexMode::Bilinear ? 0.5 : 0.0;
-                    const int64_t u0 = ClampFixed(us * texW - half), v0 = ClampFixed(vs * texH - half);
-                    const int64_t du = last > 0 ? (ClampFixed(ue * texW - half) - u0) / last : 0;
-                    const int64_t dv = last > 0 ? (ClampFixed(ve * texH - half) - v0) / last : 0;
-                    ClampAddresses<kTex == TexMode::Bilinear>(k, u0, du, v0, dv, texW, texH, n);
+                    ClampAddresses<kTex == TexMode::Bilinear>(k, coords[0], coords[1], coords[2], coords[3], texW, texH, n);
                 }
                 bool fetched = false;
 #if QUORVIK_RASTER_WIDE
