@@ -20,7 +20,7 @@
 // On x86-64 every span function is built twice: for the SSE2 baseline and for processors with AVX2,
 // whose three-operand forms of the same instructions save the copies SSE2 needs. The choice is made
 // per draw at run time; both compute exactly the same values.
-#if QUORVIK_RASTER_SSE2 && defined(__GNUC__) && defined(__x86_64__) && !defined(__AVX2__)
+#if QUORVIK_RASTER_SSE2 && defined(__GNUC__) && defined(__x86_64__)
 #define QUORVIK_RASTER_WIDE 1
 #define WIDE_TARGET __attribute__((target("avx2,bmi,bmi2")))
 #else
@@ -140,10 +140,22 @@ struct Stepper32 {
     int32_t value, step;
 };
 // `perStep` is 1 / (count - 1), or 0 for a single pixel.
-inline Stepper32 StepColour(double start, double end, double perStep) {
+[[maybe_unused]] inline Stepper32 StepColour(double start, double end, double perStep) {
     const int32_t s = ColourFixed(start), e = ColourFixed(end);
     return {s, static_cast<int32_t>(double(int64_t(e) - s) * perStep)};
 }
+#if QUORVIK_RASTER_SSE2
+// StepColour of a plane from its values at both ends of a span (`ends` = x of the first and last
+// pixel), both computed at once with the very operations of Plane::At, Clamp and ColourFixed.
+inline Stepper32 StepColourPlane(const Plane& p, __m128d ends, double y, double perStep) {
+    const __m128d v = _mm_add_pd(_mm_add_pd(_mm_set1_pd(p.base), _mm_mul_pd(_mm_set1_pd(p.dx), ends)), _mm_set1_pd(p.dy * y));
+    // max(v, 0) takes 0 for NaN, as Clamp does.
+    const __m128d held = _mm_min_pd(_mm_max_pd(v, _mm_setzero_pd()), _mm_set1_pd(255.0));
+    const __m128i fixed = _mm_cvttpd_epi32(_mm_mul_pd(held, _mm_set1_pd(65536.0)));
+    const int32_t s = _mm_cvtsi128_si32(fixed), e = _mm_cvtsi128_si32(_mm_srli_si128(fixed, 4));
+    return {s, static_cast<int32_t>(double(int64_t(e) - s) * perStep)};
+}
+#endif
 struct StepperDepth {
     uint32_t value, step;  // step added modulo 2^32: values stay between the clamped ends
 };
@@ -893,11 +905,15 @@ LANE_INLINE void SpanBody(const Setup& s, int y, int x0, int x1) {
     const double perStep = count > 1 ? 1.0 / (count - 1) : 0.0;
     StepperDepth z{0, 0};
     if constexpr (kDepth != DepthMode::None) z = StepDepth(s.z.At(xa, yd), s.z.At(xb, yd), perStep);
-    Stepper32 r = StepColour(s.red.At(xa, yd), s.red.At(xb, yd), perStep);
-    Stepper32 g = StepColour(s.green.At(xa, yd), s.green.At(xb, yd), perStep);
-    Stepper32 b = StepColour(s.blue.At(xa, yd), s.blue.At(xb, yd), perStep);
+#if QUORVIK_RASTER_SSE2
+    const __m128d ends = _mm_set_pd(xb, xa);
+    const auto step = [&](const Plane& p) { return StepColourPlane(p, ends, yd, perStep); };
+#else
+    const auto step = [&](const Plane& p) { return StepColour(p.At(xa, yd), p.At(xb, yd), perStep); };
+#endif
+    Stepper32 r = step(s.red), g = step(s.green), b = step(s.blue);
     Stepper32 a{255 << 16, 0};
-    if constexpr (kBlend == Blend::AlphaMix) a = StepColour(s.alpha.At(xa, yd), s.alpha.At(xb, yd), perStep);
+    if constexpr (kBlend == Blend::AlphaMix) a = step(s.alpha);
 
     const int texW = s.texWidth, texH = s.texHeight;
     const uint8_t* const texels = s.texels;
