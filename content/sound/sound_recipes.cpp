@@ -412,22 +412,6 @@ const Recipe kRecipes[kSoundEffectCount] = {
     {"powermeterEmpty.wav", PowerMeterEmpty, -18.0f},
 };
 
-// Creates a folder of the game (each level, matching existing folders without regard to case).
-bool MakeDataFolder(const char* gamePath) {
-    std::string partial;
-    for (const char* p = gamePath;; ++p) {
-        if (*p == '/' || *p == '\0') {
-            char host[kMaxDataPath];
-            if (!ResolveDataPath(partial.c_str(), host, sizeof host)) return false;
-            if (mkdir(host, 0755) != 0 && errno != EEXIST) {
-                std::perror(host);
-                return false;
-            }
-            if (*p == '\0') return true;
-        }
-        partial += *p;
-    }
-}
 }  // namespace
 
 const char* SoundRecipes::FileName(int i) {
@@ -445,7 +429,7 @@ SynthBuffer SoundRecipes::Render(int i, const char* speechProgram) {
 }
 
 bool SoundRecipes::WriteAll(const char* speechProgram) {
-    if (!MakeDataFolder("Data/sound")) return false;
+    if (!MakeDataFolders("Data/sound")) return false;
     for (int i = 0; i < kSoundEffectCount; ++i) {
         const std::string path = std::string("Data/sound/") + kRecipes[i].fileName;
         if (!WavFileWriter::Write(path.c_str(), Render(i, speechProgram).ToPcm16(), kSoundRate)) return false;

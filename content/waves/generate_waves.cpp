@@ -15,22 +15,6 @@
 namespace {
 const char kHighScorePath[] = "Data/HighScore.dat";
 
-// Creates a folder of the game (each level, matching existing folders without regard to case).
-bool MakeDataFolder(const char* gamePath) {
-    std::string partial;
-    for (const char* p = gamePath;; ++p) {
-        if (*p == '/' || *p == '\0') {
-            char host[kMaxDataPath];
-            if (!ResolveDataPath(partial.c_str(), host, sizeof host)) return false;
-            if (mkdir(host, 0755) != 0 && errno != EEXIST) {
-                std::perror(host);
-                return false;
-            }
-            if (*p == '\0') return true;
-        }
-        partial += *p;
-    }
-}
 
 // Writes a whole file through the game's data paths; false, after saying why, when it cannot.
 bool WriteDataFile(const char* gamePath, const uint8_t* bytes, size_t size, const char* mode) {
@@ -57,7 +41,7 @@ bool CompileWaves(WaveFile (&waves)[kWaveCount]) {
 bool GenerateWaves() {
     WaveFile waves[kWaveCount];
     if (!CompileWaves(waves)) return false;
-    if (!MakeDataFolder("Data/waves")) return false;
+    if (!MakeDataFolders("Data/waves")) return false;
     for (int i = 0; i < kWaveCount; ++i) {
         uint8_t image[kWaveFileBytes];
         waves[i].Encode(image);
@@ -77,7 +61,7 @@ bool GenerateHighScores() {
     if (lstat(host, &info) == 0) return true;
     WaveFile waves[kWaveCount];
     if (!CompileWaves(waves)) return false;
-    if (!MakeDataFolder("Data")) return false;
+    if (!MakeDataFolders("Data")) return false;
     HighScoreRow rows[kHighScoreRows];
     DefaultHighScores::Build(waves, rows);
     uint8_t image[kHighScoreFileBytes];

@@ -4,6 +4,7 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -86,4 +87,27 @@ FILE* OpenDataFile(const char* gamePath, const char* mode) {
     char path[kMaxDataPath];
     if (!ResolveDataPath(gamePath, path, sizeof path)) return nullptr;
     return std::fopen(path, mode);
+}
+
+bool MakeDataFolders(const char* gamePath) {
+    if (!gamePath) return false;
+    char prefix[kMaxDataPath];
+    const size_t length = std::strlen(gamePath);
+    if (length >= sizeof prefix) return false;
+    for (size_t end = 0; end <= length; ++end) {
+        const char c = gamePath[end];
+        if (end == 0 || (c != '/' && c != '\\' && c != '\0')) continue;
+        std::memcpy(prefix, gamePath, end);
+        prefix[end] = '\0';
+        char host[kMaxDataPath];
+        if (!ResolveDataPath(prefix, host, sizeof host)) {
+            std::fprintf(stderr, "refused folder %s\n", prefix);
+            return false;
+        }
+        if (mkdir(host, 0755) != 0 && errno != EEXIST) {
+            std::fprintf(stderr, "cannot make %s: %s\n", host, std::strerror(errno));
+            return false;
+        }
+    }
+    return true;
 }

@@ -18,5 +18,9 @@ constexpr size_t kMaxDataPath = 1024;
 // the result does not fit in `outSize` bytes.
 bool ResolveDataPath(const char* gamePath, char* out, size_t outSize);
 
+// Creates every missing folder along a data path ("Data/Lens Flares"), reusing a folder that
+// exists in another case. False, after saying why on stderr, when one is refused or cannot be made.
+bool MakeDataFolders(const char* gamePath);
+
 // fopen of a resolved data path; nullptr when refused or when the file cannot be opened.
 FILE* OpenDataFile(const char* gamePath, const char* mode);
