@@ -750,6 +750,42 @@ WIDE_TARGET void WrapAddressesWide(Block& k, uint32_t u0, uint32_t du, uint32_t 
     axis(v0, dv, h, k.ty0, k.ty1, k.fy);
 }
 
+// Eight lanes from `half` of 16, widened to 32 bits.
+WIDE_TARGET inline __m256i Widen(Wide lanes, int half) {
+    return _mm256_cvtepu16_epi32(half ? _mm256_extracti128_si256(lanes, 1) : _mm256_castsi256_si128(lanes));
+}
+
+// ClampAddresses over 16 lanes, for positions that stay within 32 bits over the block; false
+// (nothing written) for others.
+template <bool kBilinear>
+WIDE_TARGET bool ClampAddressesWide(Block& k, int64_t u0, int64_t du, int64_t v0, int64_t dv, int w, int h) {
+    const auto small = [](int64_t start, int64_t step) {
+        return (start < 0 ? -start : start) + kBlock * (step < 0 ? -step : step) < (int64_t(1) << 30);
+    };
+    if (!small(u0, du) || !small(v0, dv)) return false;
+    const auto axis = [](int32_t start, int32_t step, int side, Lanes& first, Lanes& second, Lanes& fraction) WIDE_TARGET {
+        const __m256i ramp = _mm256_mullo_epi32(_mm256_set1_epi32(step), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        const __m256i lo = _mm256_add_epi32(_mm256_set1_epi32(start), ramp);
+        const __m256i hi = _mm256_add_epi32(_mm256_set1_epi32(start + 8 * step), ramp);
+        const __m256i zero = _mm256_setzero_si256(), top = _mm256_set1_epi32(side - 1);
+        const auto hold = [&](__m256i v) WIDE_TARGET { return _mm256_min_epi32(_mm256_max_epi32(v, zero), top); };
+        // The pack works within 128-bit halves; the permute puts the lanes back in order.
+        const auto pack = [](__m256i a, __m256i b) WIDE_TARGET {
+            return _mm256_permute4x64_epi64(_mm256_packs_epi32(a, b), 0xD8);
+        };
+        const __m256i wholeLo = _mm256_srai_epi32(lo, 16), wholeHi = _mm256_srai_epi32(hi, 16);
+        StoreW(first.v, pack(hold(wholeLo), hold(wholeHi)));
+        if constexpr (kBilinear) {
+            const __m256i one = _mm256_set1_epi32(1), byte = _mm256_set1_epi32(0xFF);
+            StoreW(second.v, pack(hold(_mm256_add_epi32(wholeLo, one)), hold(_mm256_add_epi32(wholeHi, one))));
+            StoreW(fraction.v, pack(_mm256_and_si256(_mm256_srli_epi32(lo, 8), byte), _mm256_and_si256(_mm256_srli_epi32(hi, 8), byte)));
+        }
+    };
+    axis(int32_t(u0), int32_t(du), w, k.tx0, k.tx1, k.fx);
+    axis(int32_t(v0), int32_t(dv), h, k.ty0, k.ty1, k.fy);
+    return true;
+}
+
 // Bilinear texels of the first n lanes by gathering: where no lane wraps or clamps
 // between a texel and its right neighbour, each row's pair is one 32-bit read, and only the first
 // n lanes read. False (nothing read) where some lane's pair is split or the texture is too large for
@@ -764,12 +800,12 @@ WIDE_TARGET bool GatherBilinear(Block& k, const uint8_t* texels, ptrdiff_t texPi
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const int* base = reinterpret_cast<const int*>(texels);
     __m256i pairs[2][2] = {};  // [row][half]
+    const Wide rowLanes[2] = {LoadW(k.ty0.v), LoadW(k.ty1.v)};
     for (int half = 0; half < (n > 8 ? 2 : 1); ++half) {
         const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - 8 * half), lanes);
-        const __m256i columns = _mm256_slli_epi32(_mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(k.tx0.v + 8 * half))), 1);
-        const Lanes* rows[2] = {&k.ty0, &k.ty1};
+        const __m256i columns = _mm256_slli_epi32(Widen(tx0, half), 1);
         for (int r = 0; r < 2; ++r) {
-            const __m256i row = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[r]->v + 8 * half)));
+            const __m256i row = Widen(rowLanes[r], half);
             const __m256i offset = _mm256_add_epi32(_mm256_mullo_epi32(row, pitch), columns);
             pairs[r][half] = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), base, offset, mask, 1);
         }
@@ -795,9 +831,11 @@ WIDE_TARGET inline __m256i GatherTexels(const uint8_t* texels, __m256i offset, _
     return _mm256_blendv_epi8(_mm256_and_si256(words, _mm256_set1_epi32(0xFFFF)), _mm256_srli_epi32(words, 16), early);
 }
 
-// Eight lanes from `half` of a lane array, widened to 32 bits.
-WIDE_TARGET inline __m256i Widen(const Lanes& l, int half) {
-    return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(l.v + 8 * half)));
+// A lane array as one value, read as it was written: whole after a block of more than eight lanes,
+// whose helpers store all 16 lanes at once, the first eight alone after a shorter one. (A read that
+// spans stores, or takes part of a wider one, waits for them to reach the cache.)
+WIDE_TARGET inline Wide LoadLanes(const Lanes& l, int n) {
+    return n > 8 ? LoadW(l.v) : _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(l.v)));
 }
 
 // Point or bilinear texels of the first n lanes by gathering, lane by lane where no pair read serves.
@@ -812,14 +850,20 @@ WIDE_TARGET bool GatherBlock(Block& k, const uint8_t* texels, ptrdiff_t texPitch
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     __m256i t[4][2] = {};  // t00, t10, t01, t11 by half
     const int halves = n > 8 ? 2 : 1;
+    const Wide tx0 = LoadLanes(k.tx0, n), ty0 = LoadLanes(k.ty0, n);
+    Wide tx1 = tx0, ty1 = ty0;
+    if constexpr (kBilinear) {
+        tx1 = LoadLanes(k.tx1, n);
+        ty1 = LoadLanes(k.ty1, n);
+    }
     for (int half = 0; half < halves; ++half) {
         const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - 8 * half), lanes);
-        const __m256i column0 = _mm256_slli_epi32(Widen(k.tx0, half), 1);
-        const __m256i row0 = _mm256_mullo_epi32(Widen(k.ty0, half), pitch);
+        const __m256i column0 = _mm256_slli_epi32(Widen(tx0, half), 1);
+        const __m256i row0 = _mm256_mullo_epi32(Widen(ty0, half), pitch);
         t[0][half] = GatherTexels(texels, _mm256_add_epi32(row0, column0), mask);
         if constexpr (kBilinear) {
-            const __m256i column1 = _mm256_slli_epi32(Widen(k.tx1, half), 1);
-            const __m256i row1 = _mm256_mullo_epi32(Widen(k.ty1, half), pitch);
+            const __m256i column1 = _mm256_slli_epi32(Widen(tx1, half), 1);
+            const __m256i row1 = _mm256_mullo_epi32(Widen(ty1, half), pitch);
             t[1][half] = GatherTexels(texels, _mm256_add_epi32(row0, column1), mask);
             t[2][half] = GatherTexels(texels, _mm256_add_epi32(row1, column0), mask);
             t[3][half] = GatherTexels(texels, _mm256_add_epi32(row1, column1), mask);
@@ -830,6 +874,12 @@ WIDE_TARGET bool GatherBlock(Block& k, const uint8_t* texels, ptrdiff_t texPitch
         StoreW(out[i]->v, _mm256_permute4x64_epi64(_mm256_packus_epi32(t[i][0], t[i][1]), 0xD8));
     }
     return true;
+}
+
+// StoreLive over all 16 lanes. Lane arrays written by 256-bit stores are read back whole: reading
+// their halves separately would wait for the stores to reach the cache.
+WIDE_TARGET inline void StoreLiveWide(uint16_t* row, const Lanes& values, const Lanes& live) {
+    StoreW(row, _mm256_blendv_epi8(LoadW(row), LoadW(values.v), LoadW(live.v)));
 }
 
 // The block's depth, colour and alpha ramps with the depth test (Ramp, ColourRamp, DepthTest) over 16
@@ -988,7 +1038,14 @@ LANE_INLINE void SpanBody(const Setup& s, int y, int x0, int x1) {
                         WrapAddresses<kTex == TexMode::Bilinear>(k, u0, du, v0, dv, texW, texH, n);
                     }
                 } else {
-                    ClampAddresses<kTex == TexMode::Bilinear>(k, coords[0], coords[1], coords[2], coords[3], texW, texH, n);
+#if QUORVIK_RASTER_WIDE
+                    if (kWide && n > 8 &&
+                        ClampAddressesWide<kTex == TexMode::Bilinear>(k, coords[0], coords[1], coords[2], coords[3], texW, texH)) {
+                    } else
+#endif
+                    {
+                        ClampAddresses<kTex == TexMode::Bilinear>(k, coords[0], coords[1], coords[2], coords[3], texW, texH, n);
+                    }
                 }
                 bool fetched = false;
 #if QUORVIK_RASTER_WIDE
@@ -1041,8 +1098,16 @@ LANE_INLINE void SpanBody(const Setup& s, int y, int x0, int x1) {
                 Finish<kBlend>(k, dst, threshold, ch, n);
             }
             if (direct) {
-                StoreLive(dstRow + x, k.out, k.live, n);
-                if constexpr (kDepth == DepthMode::TestWrite || kDepth == DepthMode::Write) StoreLive(zRow + x, k.zv, k.live, n);
+#if QUORVIK_RASTER_WIDE
+                if (kWide && n > 8) {
+                    StoreLiveWide(dstRow + x, k.out, k.live);
+                    if constexpr (kDepth == DepthMode::TestWrite || kDepth == DepthMode::Write) StoreLiveWide(zRow + x, k.zv, k.live);
+                } else
+#endif
+                {
+                    StoreLive(dstRow + x, k.out, k.live, n);
+                    if constexpr (kDepth == DepthMode::TestWrite || kDepth == DepthMode::Write) StoreLive(zRow + x, k.zv, k.live, n);
+                }
             } else {
                 for (int i = 0; i < n; ++i) dstRow[x + i] = k.live[i] ? k.out[i] : dstRow[x + i];
                 if constexpr (kDepth == DepthMode::TestWrite || kDepth == DepthMode::Write) {
@@ -1120,7 +1185,7 @@ void DrawSpan(const Setup& s, int y, int x0, int x1) {
 }
 #if QUORVIK_RASTER_WIDE
 template <TexMode kTex, Address kAddress, bool kKey, Blend kBlend, DepthMode kDepth>
-WIDE_TARGET void DrawSpanWide(const Setup& s, int y, int x0, int x1) {
+WIDE_TARGET __attribute__((flatten)) void DrawSpanWide(const Setup& s, int y, int x0, int x1) {
     SpanBody<true, kTex, kAddress, kKey, kBlend, kDepth>(s, y, x0, x1);
 }
 #endif
@@ -1382,20 +1447,32 @@ int ClipPolygon(const double (*in)[2], int count, double (*out)[2], int axis, do
     return n;
 }
 
-void DrawTriangle(DrawContext& context, const Vertex& v0, const Vertex& v1, const Vertex& v2) {
-    const Vertex* v[3] = {&v0, &v1, &v2};
+// A triangle's corners: as given, and snapped where all lie within the guard band.
+struct Corners {
+    const Vertex* v[3];
     double x[3], y[3];
+    FixedPoint fixed[3];
     bool inGuard = true;
+    double det = 0;  // doubled signed area, positive clockwise on the screen
+};
+
+// Reads and snaps the corners. False where the triangle draws nothing: a corner not finite, nothing
+// inside the clip rectangle, no area, or culled.
+bool TakeCorners(const DrawContext& context, const Vertex& v0, const Vertex& v1, const Vertex& v2, Corners& c) {
+    c.v[0] = &v0;
+    c.v[1] = &v1;
+    c.v[2] = &v2;
+    double* const x = c.x;
+    double* const y = c.y;
     for (int i = 0; i < 3; ++i) {
-        x[i] = v[i]->x;
-        y[i] = v[i]->y;
-        if (!std::isfinite(x[i]) || !std::isfinite(y[i])) return;
-        inGuard = inGuard && std::fabs(x[i]) <= kGuard && std::fabs(y[i]) <= kGuard;
+        x[i] = c.v[i]->x;
+        y[i] = c.v[i]->y;
+        if (!std::isfinite(x[i]) || !std::isfinite(y[i])) return false;
+        c.inGuard = c.inGuard && std::fabs(x[i]) <= kGuard && std::fabs(y[i]) <= kGuard;
     }
     const State& state = *context.state;
-    FixedPoint fixed[3];
-    double det;
-    if (inGuard) {
+    if (c.inGuard) {
+        FixedPoint* const fixed = c.fixed;
         for (int i = 0; i < 3; ++i) {
             fixed[i] = Snap(x[i], y[i]);
             x[i] = double(fixed[i].x) / kSubScale;
@@ -1403,49 +1480,64 @@ void DrawTriangle(DrawContext& context, const Vertex& v0, const Vertex& v1, cons
         }
         // Nothing of the triangle inside the clip rectangle (as for most triangles of another band):
         // no set-up at all.
-        const Rect& c = context.clip;
+        const Rect& r = context.clip;
         const auto [minX, maxX] = std::minmax({fixed[0].x, fixed[1].x, fixed[2].x});
         const auto [minY, maxY] = std::minmax({fixed[0].y, fixed[1].y, fixed[2].y});
-        if (CeilRow(minY) >= c.y1 || CeilRow(maxY) <= c.y0 || CeilRow(minX) >= c.x1 || CeilRow(maxX) <= c.x0) return;
+        if (CeilRow(minY) >= r.y1 || CeilRow(maxY) <= r.y0 || CeilRow(minX) >= r.x1 || CeilRow(maxX) <= r.x0) return false;
         const int64_t cross =
             (fixed[1].x - fixed[0].x) * (fixed[2].y - fixed[0].y) - (fixed[1].y - fixed[0].y) * (fixed[2].x - fixed[0].x);
-        if (cross == 0) return;
+        if (cross == 0) return false;
         // y grows downwards: a positive cross product runs clockwise on the screen.
-        if (cross < 0 && state.cull == Cull::CounterClockwise) return;
-        det = double(cross) / (kSubScale * kSubScale);
+        if (cross < 0 && state.cull == Cull::CounterClockwise) return false;
+        c.det = double(cross) / (kSubScale * kSubScale);
     } else {
-        det = (x[1] - x[0]) * (y[2] - y[0]) - (y[1] - y[0]) * (x[2] - x[0]);
-        if (!(det != 0) || !std::isfinite(det)) return;
-        if (det < 0 && state.cull == Cull::CounterClockwise) return;
+        c.det = (x[1] - x[0]) * (y[2] - y[0]) - (y[1] - y[0]) * (x[2] - x[0]);
+        if (!(c.det != 0) || !std::isfinite(c.det)) return false;
+        if (c.det < 0 && state.cull == Cull::CounterClockwise) return false;
     }
+    return true;
+}
 
+// Perspective needs a positive 1/w everywhere; without one the triangle maps affinely.
+void TextureValues(const Corners& c, double (&q)[3], double (&u)[3], double (&w)[3]) {
+    bool perspective = true;
+    for (int i = 0; i < 3; ++i) {
+        q[i] = c.v[i]->rhw;
+        perspective = perspective && std::isfinite(q[i]) && q[i] > 0;
+        u[i] = std::isfinite(c.v[i]->u) ? c.v[i]->u : 0.0;
+        w[i] = std::isfinite(c.v[i]->v) ? c.v[i]->v : 0.0;
+    }
+    if (!perspective) q[0] = q[1] = q[2] = 1.0;
+}
+
+// The filter of a textured triangle: minification where one pixel covers more than one texel on
+// average over the triangle.
+TexMode PickFilter(const Setup& s, const State& state, const Corners& c, const double (&u)[3], const double (&w)[3]) {
+    const double texelArea =
+        std::fabs(((u[1] - u[0]) * (w[2] - w[0]) - (u[2] - u[0]) * (w[1] - w[0])) * double(s.texWidth) * double(s.texHeight));
+    const bool minified = texelArea > std::fabs(c.det);
+    const Filter filter = minified ? state.minFilter : state.magFilter;
+    return filter == Filter::Bilinear ? TexMode::Bilinear : TexMode::Point;
+}
+
+// Builds the planes of every interpolated value into context.setup and picks the span function.
+SpanFn SetUpPlanes(DrawContext& context, const Corners& c) {
+    const State& state = *context.state;
+    const Vertex& v0 = *c.v[0];
+    const Vertex& v1 = *c.v[1];
+    const Vertex& v2 = *c.v[2];
+    const double(&x)[3] = c.x;
+    const double(&y)[3] = c.y;
     Setup& s = context.setup;
-    const Rect& clip = context.clip;
-    const double inverse = 1.0 / det;
+    const double inverse = 1.0 / c.det;
     TexMode tex = TexMode::None;
     if (context.textured) {
-        // Perspective needs a positive 1/w everywhere; without one the triangle maps affinely.
-        double q[3];
-        bool perspective = true;
-        for (int i = 0; i < 3; ++i) {
-            q[i] = v[i]->rhw;
-            perspective = perspective && std::isfinite(q[i]) && q[i] > 0;
-        }
-        if (!perspective) q[0] = q[1] = q[2] = 1.0;
-        double u[3], w[3];
-        for (int i = 0; i < 3; ++i) {
-            u[i] = std::isfinite(v[i]->u) ? v[i]->u : 0.0;
-            w[i] = std::isfinite(v[i]->v) ? v[i]->v : 0.0;
-        }
+        double q[3], u[3], w[3];
+        TextureValues(c, q, u, w);
         s.q = MakePlane(x, y, q[0], q[1], q[2], inverse);
         s.uq = MakePlane(x, y, u[0] * q[0], u[1] * q[1], u[2] * q[2], inverse);
         s.vq = MakePlane(x, y, w[0] * q[0], w[1] * q[1], w[2] * q[2], inverse);
-        // Minification where one pixel covers more than one texel on average over the triangle.
-        const double texelArea = std::fabs(((u[1] - u[0]) * (w[2] - w[0]) - (u[2] - u[0]) * (w[1] - w[0])) *
-                                           double(s.texWidth) * double(s.texHeight));
-        const bool minified = texelArea > std::fabs(det);
-        const Filter filter = minified ? state.minFilter : state.magFilter;
-        tex = filter == Filter::Bilinear ? TexMode::Bilinear : TexMode::Point;
+        tex = PickFilter(s, state, c, u, w);
     }
     SpanFn span = context.spans[context.spanBase + SpanIndex(tex, Address::Wrap, false, Blend::Opaque, DepthMode::None)];
 
@@ -1470,17 +1562,25 @@ void DrawTriangle(DrawContext& context, const Vertex& v0, const Vertex& v1, cons
     // A triangle of one colour and alpha needs no per-pixel colour at all.
     const auto flat = [](const Plane& p) { return p.dx == 0 && p.dy == 0; };
     if (context.flatSpan && flat(s.red) && flat(s.green) && flat(s.blue) && flat(s.alpha)) span = context.flatSpan;
+    return span;
+}
 
-    if (inGuard) {
-        Cover(fixed[0], fixed[1], fixed[2], clip, s, span);
+void DrawTriangle(DrawContext& context, const Vertex& v0, const Vertex& v1, const Vertex& v2) {
+    Corners c;
+    if (!TakeCorners(context, v0, v1, v2, c)) return;
+    const SpanFn span = SetUpPlanes(context, c);
+    const Setup& s = context.setup;
+    const Rect& clip = context.clip;
+    if (c.inGuard) {
+        Cover(c.fixed[0], c.fixed[1], c.fixed[2], clip, s, span);
         return;
     }
     // Far corners: cut the triangle to a box one pixel outside the clip rectangle (so the cut edges
     // never decide a pixel), then cover the pieces; the planes still come from the whole triangle.
     double polygon[2][9][2];
     for (int i = 0; i < 3; ++i) {
-        polygon[0][i][0] = x[i];
-        polygon[0][i][1] = y[i];
+        polygon[0][i][0] = c.x[i];
+        polygon[0][i][1] = c.y[i];
     }
     int n = 3;
     n = ClipPolygon(polygon[0], n, polygon[1], 0, clip.x0 - 1.0, -1.0);
@@ -1493,6 +1593,113 @@ void DrawTriangle(DrawContext& context, const Vertex& v0, const Vertex& v1, cons
         Cover(first, Snap(polygon[0][i][0], polygon[0][i][1]), Snap(polygon[0][i + 1][0], polygon[0][i + 1][1]), clip,
               s, span);
     }
+}
+
+// Whether `actual` is what a plane predicts, to within rounding of the planes themselves.
+inline bool OnPlane(const Plane& p, double x, double y, double actual) {
+    const double predicted = p.At(x, y);
+    return std::fabs(predicted - actual) <= 1e-6 * (1.0 + std::fabs(actual));
+}
+
+// Two triangles that split an axis-aligned rectangle along its diagonal, wound alike and with every
+// value on one plane over both (a glyph, a flare, a screen picture's tile, a fade): drawn as one
+// rectangle, one span per row where the triangles take two. The fill rule gives the rectangle the
+// very pixels of its two triangles. False where the pair is not such a rectangle (nothing drawn);
+// the caller then draws the triangles one by one.
+bool DrawRectangle(DrawContext& context, const Vertex* vertices, const unsigned (&a)[3], const unsigned (&b)[3]) {
+    // b shares an edge with a: exactly one of its corners is new.
+    int extra = -1, shared = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (b[i] == a[0] || b[i] == a[1] || b[i] == a[2]) {
+            ++shared;
+        } else {
+            extra = i;
+        }
+    }
+    if (shared != 2 || extra < 0 || a[0] == a[1] || a[1] == a[2] || a[0] == a[2]) return false;
+    // Cheap first test, so that a model's pairs of triangles pay next to nothing: the corners as
+    // given take no more than two x and two y values.
+    const Vertex* given[4] = {&vertices[a[0]], &vertices[a[1]], &vertices[a[2]], &vertices[b[extra]]};
+    const auto twoValues = [&given](float Vertex::*axis) {
+        const float first = given[0]->*axis;
+        const float* other = nullptr;
+        for (int i = 1; i < 4; ++i) {
+            const float& value = given[i]->*axis;
+            if (value == first) continue;
+            if (!other) {
+                other = &value;
+            } else if (value != *other) {
+                return false;
+            }
+        }
+        return true;
+    };
+    if (!twoValues(&Vertex::x) || !twoValues(&Vertex::y)) return false;
+    Corners first, second;
+    if (!TakeCorners(context, vertices[a[0]], vertices[a[1]], vertices[a[2]], first)) {
+        // Culled or outside: so is the other half of a rectangle, but only a checked rectangle may
+        // skip its second triangle.
+        return false;
+    }
+    if (!first.inGuard) return false;
+    if (!TakeCorners(context, vertices[b[0]], vertices[b[1]], vertices[b[2]], second) || !second.inGuard ||
+        (first.det > 0) != (second.det > 0)) {
+        return false;
+    }
+    // The four corners are the rectangle's: two columns and two rows, each corner once, and the
+    // shared edge a diagonal (so the halves do not overlap).
+    const FixedPoint e = second.fixed[extra];
+    FixedPoint corners[4] = {first.fixed[0], first.fixed[1], first.fixed[2], e};
+    const int64_t x0 = std::min({corners[0].x, corners[1].x, corners[2].x, corners[3].x});
+    const int64_t x1 = std::max({corners[0].x, corners[1].x, corners[2].x, corners[3].x});
+    const int64_t y0 = std::min({corners[0].y, corners[1].y, corners[2].y, corners[3].y});
+    const int64_t y1 = std::max({corners[0].y, corners[1].y, corners[2].y, corners[3].y});
+    bool seen[4] = {false, false, false, false};
+    for (const FixedPoint& p : corners) {
+        if ((p.x != x0 && p.x != x1) || (p.y != y0 && p.y != y1)) return false;
+        const int at = (p.x == x1 ? 1 : 0) + (p.y == y1 ? 2 : 0);
+        if (seen[at]) return false;
+        seen[at] = true;
+    }
+    int opposite = 0;  // the corner of the first triangle that the second does not share
+    while (a[opposite] == b[0] || a[opposite] == b[1] || a[opposite] == b[2]) ++opposite;
+    if (first.fixed[opposite].x == e.x || first.fixed[opposite].y == e.y) return false;
+
+    // Every value of the new corner lies on the first triangle's planes, and both halves pick the
+    // same filter.
+    const SpanFn span = SetUpPlanes(context, first);
+    const Setup& s = context.setup;
+    const State& state = *context.state;
+    const Vertex& ev = *second.v[extra];
+    const double ex = second.x[extra], ey = second.y[extra];
+    if (context.textured) {
+        double q[3], u[3], w[3], q2[3], u2[3], w2[3];
+        TextureValues(first, q, u, w);
+        TextureValues(second, q2, u2, w2);
+        // Both halves perspective, or both affine.
+        if ((q[0] == 1.0 && q[1] == 1.0 && q[2] == 1.0) != (q2[0] == 1.0 && q2[1] == 1.0 && q2[2] == 1.0)) return false;
+        if (PickFilter(s, state, second, u2, w2) != PickFilter(s, state, first, u, w)) return false;
+        if (!OnPlane(s.q, ex, ey, q2[extra]) || !OnPlane(s.uq, ex, ey, u2[extra] * q2[extra]) ||
+            !OnPlane(s.vq, ex, ey, w2[extra] * q2[extra])) {
+            return false;
+        }
+    }
+    if ((state.depthTest || state.depthWrite) && !OnPlane(s.z, ex, ey, std::isfinite(ev.z) ? ev.z : 0.0)) return false;
+    if ((!context.textured || state.colour != ColourSource::Texture) &&
+        (!OnPlane(s.red, ex, ey, Channel(ev.diffuse, 16)) || !OnPlane(s.green, ex, ey, Channel(ev.diffuse, 8)) ||
+         !OnPlane(s.blue, ex, ey, Channel(ev.diffuse, 0)))) {
+        return false;
+    }
+    if (state.alpha == AlphaSource::Diffuse && !OnPlane(s.alpha, ex, ey, Channel(ev.diffuse, 24))) return false;
+
+    // Rows and columns whose centres lie in [top, bottom) and [left, right): the top-left rule.
+    const Rect& clip = context.clip;
+    const int top = int(std::max<int64_t>(CeilRow(y0), clip.y0)), bottom = int(std::min<int64_t>(CeilRow(y1), clip.y1));
+    const int left = int(std::max<int64_t>(CeilRow(x0), clip.x0)), right = int(std::min<int64_t>(CeilRow(x1), clip.x1));
+    if (left < right) {
+        for (int row = top; row < bottom; ++row) span(s, row, left, right);
+    }
+    return true;
 }
 
 bool TargetUsable(const Target& target) {
@@ -1554,11 +1761,18 @@ void DrawTriangles(const Target& target, const State& state, const Vertex* verti
     }
 
     const int triangles = indexCount / 3;
+    const unsigned limit = static_cast<unsigned>(vertexCount);
     for (int t = 0; t < triangles; ++t) {
-        const unsigned i0 = indices[3 * t], i1 = indices[3 * t + 1], i2 = indices[3 * t + 2];
-        const unsigned limit = static_cast<unsigned>(vertexCount);
-        if (i0 >= limit || i1 >= limit || i2 >= limit) continue;
-        DrawTriangle(context, vertices[i0], vertices[i1], vertices[i2]);
+        const unsigned a[3] = {indices[3 * t], indices[3 * t + 1], indices[3 * t + 2]};
+        if (a[0] >= limit || a[1] >= limit || a[2] >= limit) continue;
+        if (t + 1 < triangles) {
+            const unsigned b[3] = {indices[3 * t + 3], indices[3 * t + 4], indices[3 * t + 5]};
+            if (b[0] < limit && b[1] < limit && b[2] < limit && DrawRectangle(context, vertices, a, b)) {
+                ++t;
+                continue;
+            }
+        }
+        DrawTriangle(context, vertices[a[0]], vertices[a[1]], vertices[a[2]]);
     }
 }
 

@@ -128,6 +128,72 @@ TEST(RasterFillRule, AdjacentClipRectanglesNeitherGapNorOverlap) {
     EXPECT_EQ(whole.Count(PackColour(PixelFormat::Rgb565, kOneGreenLevel)), 32 * 32);
 }
 
+// Two triangles that split a rectangle along its diagonal are drawn as one rectangle; any other pair
+// is drawn triangle by triangle. Either way the picture is the one the two triangles draw apart:
+// the same pixels, and colours equal or (planes taken from one triangle instead of two) within a
+// level.
+TEST(RasterFillRule, TrianglePairsDrawAsTheTrianglesApart) {
+    static TestTexture texture(8, 8, PixelFormat::Rgb565, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0x808080});
+    State counting = CountingState();
+    State textured = PlainState();
+    textured.texture = &texture.texture;
+    textured.colour = ColourSource::Modulate;
+    textured.minFilter = textured.magFilter = Filter::Bilinear;
+    textured.dither = true;
+    State culled = counting;
+    culled.cull = Cull::CounterClockwise;
+    const uint16_t diagonal[6] = {0, 1, 2, 2, 3, 0}, side[6] = {0, 1, 2, 1, 2, 3}, otherDiagonal[6] = {0, 1, 3, 1, 2, 3};
+    struct Case {
+        const char* name;
+        std::vector<Vertex> v;
+        const uint16_t* indices;
+        State state;
+        bool exact;  // drawn apart by the rule above
+    };
+    const auto rect = [](float x0, float y0, float x1, float y1, uint32_t c0, uint32_t c1, uint32_t c2, uint32_t c3) {
+        return std::vector<Vertex>{MakeVertex(x0, y0, c0, 0, 0), MakeVertex(x1, y0, c1, 2.5f, 0),
+                                   MakeVertex(x1, y1, c2, 2.5f, 1.5f), MakeVertex(x0, y1, c3, 0, 1.5f)};
+    };
+    const uint32_t g = kOneGreenLevel;
+    const Case cases[] = {
+        {"glyph at fractions", rect(0.5f, 1.25f, 13.75f, 9.5f, g, g, g, g), diagonal, counting, false},
+        {"other diagonal", rect(2.2f, 0.6f, 17.4f, 12.0f, g, g, g, g), otherDiagonal, counting, false},
+        {"textured gradient", rect(1.3f, 2.7f, 18.6f, 15.2f, 0xFF204060, 0xFF80A0C0, 0xFFE0E0E0, 0xFF808080),
+         diagonal, textured, false},
+        {"corner colours off one plane", rect(1, 1, 15, 15, 0xFF000000, 0xFFFF0000, 0xFF000000, 0xFF0000FF), diagonal,
+         textured, true},
+        {"halves sharing a side", rect(1, 1, 15, 15, g, g, g, g), side, counting, true},
+        {"parallelogram", {MakeVertex(2, 1, g), MakeVertex(14, 3, g), MakeVertex(16, 15, g), MakeVertex(4, 13, g)},
+         diagonal, counting, true},
+        {"culled", {MakeVertex(1, 1, g), MakeVertex(1, 12, g), MakeVertex(12, 12, g), MakeVertex(12, 1, g)}, diagonal,
+         culled, true},
+        {"clipped", rect(-6.5f, -3.25f, 9.5f, 25.0f, g, g, g, g), diagonal, counting, false},
+    };
+    for (const Case& c : cases) {
+        RasterCanvas together(20, 20), apart(20, 20);
+        together.Fill(0);
+        apart.Fill(0);
+        const Rect clip{0, 2, 20, 18};
+        DrawTriangles(together.target, c.state, c.v.data(), 4, c.indices, 6, clip);
+        DrawTriangles(apart.target, c.state, c.v.data(), 4, c.indices, 3, clip);
+        DrawTriangles(apart.target, c.state, c.v.data(), 4, c.indices + 3, 3, clip);
+        if (c.exact) {
+            EXPECT_EQ(together.pixels, apart.pixels) << c.name;
+            continue;
+        }
+        for (int y = 0; y < 20; ++y) {
+            for (int x = 0; x < 20; ++x) {
+                const uint32_t t = together.Rgb(x, y), a = apart.Rgb(x, y);
+                ASSERT_EQ(t != 0, a != 0) << c.name << " pixel " << x << "," << y;
+                for (int shift : {0, 8, 16}) {
+                    const int dt = int((t >> shift) & 0xFF), da = int((a >> shift) & 0xFF);
+                    ASSERT_LE(std::abs(dt - da), 8) << c.name << " pixel " << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
 TEST(RasterFillRule, BandsOnTwoThreadsGiveTheSinglePicture) {
     const Mesh mesh = JitteredGrid(-3.3f, -2.7f, 35.6f, 36.2f, 5, 9);
     DrawCommand commands[2];
