@@ -770,7 +770,7 @@ WIDE_TARGET bool ClampAddressesWide(Block& k, int64_t u0, int64_t du, int64_t v0
         const __m256i zero = _mm256_setzero_si256(), top = _mm256_set1_epi32(side - 1);
         const auto hold = [&](__m256i v) WIDE_TARGET { return _mm256_min_epi32(_mm256_max_epi32(v, zero), top); };
         // The pack works within 128-bit halves; the permute puts the lanes back in order.
-        const auto pack = [](__m256i a, __m256i b) WIDE_TARGET {
+        const auto pack = [&](__m256i a, __m256i b) WIDE_TARGET {
             return _mm256_permute4x64_epi64(_mm256_packs_epi32(a, b), 0xD8);
         };
         const __m256i wholeLo = _mm256_srai_epi32(lo, 16), wholeHi = _mm256_srai_epi32(hi, 16);

@@ -38,11 +38,18 @@ void DropRenderer() {
     presenter.window = nullptr;
 }
 
+// A renderer must be destroyed before its window (SDL frees what the renderer still needs with
+// the window): the window back end tells us before it destroys one.
+void WindowGoingAway(SDL_Window* window) {
+    if (window == presenter.window) DropRenderer();
+}
+
 // The renderer of `window`, made on first use.
 bool EnsureRenderer(SDL_Window* window) {
     if (presenter.renderer && presenter.window == window) return true;
     DropRenderer();
     if (!window) return false;
+    SetSdlWindowGoingAway(WindowGoingAway);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     presenter.renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
     if (!presenter.renderer) presenter.renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);

@@ -77,6 +77,44 @@ TEST_F(SdlDisplayDeviceTest, FullScreenShowsTheHiddenWindowAndRestoreGivesItBack
     EXPECT_FALSE(SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
+// The game's window may be destroyed before the display device is released (a close, or a failed
+// set-up): the frame's renderer goes with the window, and nothing is freed twice afterwards.
+TEST_F(SdlDisplayDeviceTest, AWindowDestroyedBeforeTheDeviceTakesItsRendererAlong) {
+    const WindowHandle window = CreateAppWindow(0, "Game Window", "Quorvik", kWindowStyleOverlapped, 0, 0, 320, 240,
+                                                nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    SDL_Window* sdlWindow = SdlWindowOf(window);
+    ASSERT_NE(sdlWindow, nullptr);
+    ASSERT_EQ(CreateDisplayDevice(nullptr, &device), kGraphicsOk);
+    ASSERT_EQ(device->SetCooperativeLevel(window, kCoopNormal), kGraphicsOk);
+    SurfaceDesc desc;
+    desc.size = sizeof desc;
+    desc.flags = kDescCaps;
+    desc.caps = kCapsPrimarySurface;
+    Surface* primary = nullptr;
+    ASSERT_EQ(device->CreateSurface(&desc, &primary), kGraphicsOk);
+    desc.flags = kDescCaps | kDescWidth | kDescHeight;
+    desc.caps = kCapsOffscreenPlain | kCaps3DDevice;
+    desc.width = 320;
+    desc.height = 240;
+    Surface* back = nullptr;
+    ASSERT_EQ(device->CreateSurface(&desc, &back), kGraphicsOk);
+    Clipper* clipper = nullptr;
+    ASSERT_EQ(device->CreateClipper(0, &clipper), kGraphicsOk);
+    clipper->SetWindow(0, window);
+    primary->SetClipper(clipper);
+    EXPECT_EQ(primary->Blt(nullptr, back, nullptr, kBltWait), kGraphicsOk);
+    ASSERT_NE(SDL_GetRenderer(sdlWindow), nullptr);
+
+    ASSERT_TRUE(DestroyAppWindow(window));
+    EXPECT_EQ(primary->Blt(nullptr, back, nullptr, kBltWait), kGraphicsOk);  // shows nowhere
+    clipper->Release();
+    back->Release();
+    primary->Release();
+    device->Release();
+    device = nullptr;
+}
+
 TEST_F(SdlDisplayDeviceTest, AGuidNoDisplayHasIsRefused) {
     // Opening the window starts SDL video, as the game's window does before the renderer runs.
     ASSERT_NE(CreateAppWindow(0, "Game Window", "Quorvik", kWindowStylePopup, 0, 0, 64, 48, nullptr, nullptr,

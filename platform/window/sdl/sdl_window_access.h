@@ -6,3 +6,9 @@
 
 struct SDL_Window;
 SDL_Window* SdlWindowOf(WindowHandle window);
+
+// Called with an SDL window just before it is destroyed, so that a back end holding something made
+// on it (the presenter's renderer, which must go before its window) can let go first. One
+// listener; nullptr for none.
+using SdlWindowListener = void (*)(SDL_Window* window);
+void SetSdlWindowGoingAway(SdlWindowListener listener);

@@ -213,10 +213,20 @@ bool WindowBackEndCreateWindow(int slot) {
     return true;
 }
 
-void WindowBackEndDestroyWindow(int slot) {
-    if (gSdlWindows[slot]) SDL_DestroyWindow(gSdlWindows[slot]);
-    gSdlWindows[slot] = nullptr;
+namespace {
+SdlWindowListener gGoingAway = nullptr;
+
+void DestroySdlWindow(SDL_Window*& window) {
+    if (!window) return;
+    if (gGoingAway) gGoingAway(window);
+    SDL_DestroyWindow(window);
+    window = nullptr;
 }
+}  // namespace
+
+void SetSdlWindowGoingAway(SdlWindowListener listener) { gGoingAway = listener; }
+
+void WindowBackEndDestroyWindow(int slot) { DestroySdlWindow(gSdlWindows[slot]); }
 
 void WindowBackEndShowWindow(int slot, bool show) {
     if (!gSdlWindows[slot]) return;
@@ -279,9 +289,6 @@ void WindowBackEndShowMessageBox(int ownerSlot, const char* text, const char* ca
 }
 
 void WindowBackEndRelease() {
-    for (SDL_Window*& window : gSdlWindows) {
-        if (window) SDL_DestroyWindow(window);
-        window = nullptr;
-    }
+    for (SDL_Window*& window : gSdlWindows) DestroySdlWindow(window);
     SdlVideoRelease();
 }
