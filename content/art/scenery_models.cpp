@@ -89,10 +89,13 @@ bool WriteBackdrop() {
             const float x1 = -kBackdropHalfWidth + 2.0f * kBackdropHalfWidth * (column + 1) / kBackdropColumns;
             const float z0 = kBackdropHalfDepth - 2.0f * kBackdropHalfDepth * row / kBackdropRows;
             const float z1 = kBackdropHalfDepth - 2.0f * kBackdropHalfDepth * (row + 1) / kBackdropRows;
-            const int a = mesh.AddVertex({x0, 0.0f, z0}, 0.0f, 0.0f);
-            const int b = mesh.AddVertex({x1, 0.0f, z0}, 1.0f, 0.0f);
-            const int c = mesh.AddVertex({x1, 0.0f, z1}, 1.0f, 1.0f);
-            const int d = mesh.AddVertex({x0, 0.0f, z1}, 0.0f, 1.0f);
+            // Inset by half a texel: at a tile's edge bilinear filtering with wrapped addressing
+            // would otherwise blend in the opposite edge of the tile, a visible seam.
+            constexpr float kNear = 0.5f / 256.0f, kFar = 1.0f - kNear;
+            const int a = mesh.AddVertex({x0, 0.0f, z0}, kNear, kNear);
+            const int b = mesh.AddVertex({x1, 0.0f, z0}, kFar, kNear);
+            const int c = mesh.AddVertex({x1, 0.0f, z1}, kFar, kFar);
+            const int d = mesh.AddVertex({x0, 0.0f, z1}, kNear, kFar);
             mesh.AddQuad(a, b, c, d, tex, {0.0f, 1.0f, 0.0f});
         }
     }
