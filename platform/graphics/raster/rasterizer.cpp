@@ -1184,6 +1184,8 @@ void DrawSpan(const Setup& s, int y, int x0, int x1) {
     SpanBody<false, kTex, kAddress, kKey, kBlend, kDepth>(s, y, x0, x1);
 }
 #if QUORVIK_RASTER_WIDE
+// The AVX2 helpers cannot be forced inline (the baseline spans name them too), so the wide span
+// takes every call into itself.
 template <TexMode kTex, Address kAddress, bool kKey, Blend kBlend, DepthMode kDepth>
 WIDE_TARGET __attribute__((flatten)) void DrawSpanWide(const Setup& s, int y, int x0, int x1) {
     SpanBody<true, kTex, kAddress, kKey, kBlend, kDepth>(s, y, x0, x1);
