@@ -1,0 +1,5 @@
+#include "input/input_globals.h"
+
+InputSystem GlobalInputSystem;
+Mouse GlobalMouse;
+Keyboard GlobalKeyboard;

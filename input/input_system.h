@@ -1,0 +1,23 @@
+#pragma once
+// The game's one input system object, from which the mouse and the keyboard devices are made.
+// Created once at start-up before either device, released at shutdown after both.
+
+#include <cstdint>
+
+#include "platform/input/input_context.h"
+#include "platform/input/input_result.h"
+#include "platform/window/window_class.h"
+
+// What every call on a device that could not be created returns (the platform's "not
+// initialised" value): such a device reads as no movement, no button and no key.
+constexpr InputResult kInputErrNotCreated = static_cast<int32_t>(0x80070015);
+
+struct InputSystem {
+    InputContext* context = nullptr;  // nullptr when not created
+
+    // The platform's result of creating the context for the game's input version; on a system
+    // already created it changes nothing and returns kInputNoEffect.
+    int32_t Create(InstanceHandle instance);
+    // Harmless when never created or already released.
+    void Release();
+};

@@ -1,0 +1,64 @@
+#include "input/mouse.h"
+
+#include "input/input_globals.h"
+#include "platform/window/window.h"
+
+namespace {
+// A device that failed a set-up step is of no use: it goes at once, so the mouse is whole or empty.
+InputResult Refuse(InputDevice* device, InputResult result) {
+    device->Release();
+    return result;
+}
+}  // namespace
+
+int32_t Mouse::Create(WindowHandle newWindow) {
+    if (device) return kInputNoEffect;
+    if (!GlobalInputSystem.context) return kInputErrNotCreated;
+    InputDevice* made = nullptr;
+    InputResult result = GlobalInputSystem.context->CreateDevice(kSystemMouseGuid, &made);
+    if (InputFailed(result) || !made) return InputFailed(result) ? result : kInputErrNotCreated;
+    result = made->SetDataFormat(InputDataFormat::Mouse);
+    if (InputFailed(result)) return Refuse(made, result);
+    result = made->SetCooperativeLevel(newWindow, kInputCoopExclusive | kInputCoopForeground);
+    if (InputFailed(result)) return Refuse(made, result);
+    device = made;
+    window = newWindow;
+    return device->Acquire();
+}
+
+int32_t Mouse::Acquire() {
+    if (!device) return kInputErrNotCreated;
+    return device->Acquire();
+}
+
+int32_t Mouse::Unacquire() {
+    if (!device) return kInputErrNotCreated;
+    return device->Unacquire();
+}
+
+int32_t Mouse::Read() {
+    InputResult result = kInputErrNotCreated;
+    if (device) {
+        result = device->GetDeviceState(sizeof rawState, &rawState);
+        if (result == kInputErrInputLost && GetActiveAppWindow() == window && !InputFailed(device->Acquire())) {
+            result = device->GetDeviceState(sizeof rawState, &rawState);
+        }
+    }
+    if (InputFailed(result)) rawState = MouseDeviceState{};
+    dx = static_cast<float>(rawState.x);
+    dy = static_cast<float>(rawState.y);
+    leftButton = rawState.buttons[0];
+    return result;
+}
+
+void Mouse::Release() {
+    if (device) {
+        device->Unacquire();
+        device->Release();
+        device = nullptr;
+    }
+    window = nullptr;
+    rawState = MouseDeviceState{};
+    dx = dy = 0;
+    leftButton = 0;
+}
