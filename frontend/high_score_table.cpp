@@ -1,0 +1,235 @@
+#include "frontend/high_score_table.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
+#include "frontend/bitmap_font.h"
+#include "frontend/frontend_globals.h"
+#include "input/input_globals.h"
+#include "platform/files/data_path.h"
+#include "render/render_globals.h"
+
+namespace {
+constexpr int kTableSize = kHighScoreRows * kHighScoreRecordSize;
+constexpr uint8_t kEnter = 13;
+constexpr char kNoName[] = "~~~    ";
+
+uint32_t ReadU32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+           static_cast<uint32_t>(p[3]) << 24;
+}
+void WriteU32(uint8_t* p, uint32_t value) {
+    for (int b = 0; b < 4; ++b) p[b] = static_cast<uint8_t>(value >> (8 * b));
+}
+
+int16_t Truncate16(float value) {
+    if (!(value > -32768.0f && value < 32768.0f)) return 0;
+    return static_cast<int16_t>(value);
+}
+
+bool SaveFailed(const char* what, const char* path, int error) {
+    std::fprintf(stderr, "The high-score table could not be saved to %s: %s: %s\n", path, what,
+                 std::strerror(error));
+    return false;
+}
+
+// The table's file replaced whole: the ten records, then whatever the old file held after its
+// first 150 bytes. Written into `temp` beside it and renamed over it only once on the disk.
+bool ReplaceFile(const char* path, const char* temp, const uint8_t records[kTableSize]) {
+    const int fd = open(temp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return SaveFailed("cannot create the new file", temp, errno);
+    FILE* out = fdopen(fd, "wb");
+    if (!out) {
+        const int error = errno;
+        close(fd);
+        unlink(temp);
+        return SaveFailed("cannot open the new file", temp, error);
+    }
+    const char* failure = nullptr;
+    int error = 0;
+    if (std::fwrite(records, 1, kTableSize, out) != static_cast<size_t>(kTableSize)) {
+        failure = "cannot write the records";
+        error = errno;
+    }
+    if (FILE* old = std::fopen(path, "rb")) {
+        struct stat info;
+        if (fstat(fileno(old), &info) == 0) fchmod(fd, info.st_mode & 07777);
+        char buffer[4096];
+        if (!failure && std::fseek(old, kTableSize, SEEK_SET) == 0) {
+            size_t n;
+            while (!failure && (n = std::fread(buffer, 1, sizeof buffer, old)) > 0) {
+                if (std::fwrite(buffer, 1, n, out) != n) {
+                    failure = "cannot write the bytes after the records";
+                    error = errno;
+                }
+            }
+            if (!failure && std::ferror(old)) {
+                failure = "cannot read the old file";
+                error = errno;
+            }
+        }
+        std::fclose(old);
+    }
+    if (!failure && std::fflush(out) != 0) {
+        failure = "cannot write the new file";
+        error = errno;
+    }
+    if (!failure && fsync(fd) != 0) {
+        failure = "cannot flush the new file to the disk";
+        error = errno;
+    }
+    if (std::fclose(out) != 0 && !failure) {
+        failure = "cannot close the new file";
+        error = errno;
+    }
+    if (!failure && std::rename(temp, path) != 0) {
+        failure = "cannot replace the old file";
+        error = errno;
+    }
+    if (failure) {
+        unlink(temp);
+        return SaveFailed(failure, path, error);
+    }
+    return true;
+}
+
+// The rename itself reaches the disk with the folder's entries.
+void SyncFolderOf(const char* path) {
+    char folder[kMaxDataPath];
+    const char* slash = std::strrchr(path, '/');
+    if (slash) {
+        const size_t n = static_cast<size_t>(slash - path);
+        std::memcpy(folder, path, n);
+        folder[n] = '\0';
+    } else {
+        std::strcpy(folder, ".");
+    }
+    const int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    if (fsync(fd) != 0) {
+        std::fprintf(stderr, "The high-score table was saved, but its folder %s could not be flushed: %s\n", folder,
+                     std::strerror(errno));
+    }
+    close(fd);
+}
+}  // namespace
+
+void HighScoreTable::FormatRow(int i) {
+    HighScoreEntry& row = rows[i];
+    char line[64];
+    std::snprintf(line, sizeof line, "%2d %-7s %7" PRIu32 " %2" PRIu32, i + 1, row.name, row.score, row.wave);
+    row.box.Clear();
+    row.box.Append(line);
+}
+
+void HighScoreTable::Load(BitmapFont* font) {
+    uint8_t bytes[kTableSize] = {};
+    size_t got = 0;
+    if (FILE* file = OpenDataFile(kHighScorePath, "rb")) {
+        got = std::fread(bytes, 1, sizeof bytes, file);
+        std::fclose(file);
+    }
+    const float cellWidth = font ? font->cellWidth : 0.0f;
+    const float cellHeight = font ? font->cellHeight : 0.0f;
+    const int16_t left = Truncate16((ScreenWidth - 22.0f * cellWidth) / 2.0f);
+    const int16_t base = Truncate16((ScreenHeight - 10.0f * cellHeight) / 2.0f);
+    for (int i = 0; i < kHighScoreRows; ++i) {
+        HighScoreEntry& row = rows[i];
+        std::memset(row.name, 0, sizeof row.name);
+        row.score = row.wave = 0;
+        // Only a whole record is taken: a torn one is no result.
+        if (got >= static_cast<size_t>((i + 1) * kHighScoreRecordSize)) {
+            const uint8_t* record = bytes + i * kHighScoreRecordSize;
+            std::memcpy(row.name, record, kHighScoreNameSize);
+            row.score = ReadU32(record + 7);
+            row.wave = ReadU32(record + 11);
+        }
+        row.box.Init(left, Truncate16(static_cast<float>(base) + static_cast<float>(i) * cellHeight), 23, 1, font);
+        FormatRow(i);
+    }
+}
+
+bool HighScoreTable::Save() {
+    char path[kMaxDataPath];
+    if (!ResolveDataPath(kHighScorePath, path, sizeof path)) {
+        return SaveFailed("the path is refused", kHighScorePath, EINVAL);
+    }
+    char temp[kMaxDataPath + 8];
+    std::snprintf(temp, sizeof temp, "%s.tmp", path);
+    uint8_t records[kTableSize];
+    for (int i = 0; i < kHighScoreRows; ++i) {
+        uint8_t* record = records + i * kHighScoreRecordSize;
+        std::memcpy(record, rows[i].name, kHighScoreNameSize);
+        WriteU32(record + 7, rows[i].score);
+        WriteU32(record + 11, rows[i].wave);
+    }
+    if (!ReplaceFile(path, temp, records)) return false;
+    SyncFolderOf(path);
+    return true;
+}
+
+void HighScoreTable::ReleaseRows() {
+    for (HighScoreEntry& row : rows) row.box.Release();
+}
+
+void HighScoreTable::Insert(uint32_t score, uint32_t wave) {
+    if (score == 0) return;
+    int place = 0;
+    while (place < kHighScoreRows &&
+           !(score > rows[place].score || (score == rows[place].score && wave >= rows[place].wave))) {
+        ++place;
+    }
+    if (place == kHighScoreRows) return;
+    for (int k = kHighScoreRows - 1; k > place; --k) {
+        std::memcpy(rows[k].name, rows[k - 1].name, sizeof rows[k].name);
+        rows[k].score = rows[k - 1].score;
+        rows[k].wave = rows[k - 1].wave;
+        FormatRow(k);
+    }
+    HighScoreEntry& row = rows[place];
+    std::memset(row.name, 0, sizeof row.name);
+    row.score = score;
+    row.wave = wave;
+    FormatRow(place);
+
+    FrontEndScreen = Scores;
+    const float cellWidth = NameEntryText.font ? NameEntryText.font->cellWidth : 0.0f;
+    NameEntryText.x = Truncate16(static_cast<float>(row.box.x) + 3.0f * cellWidth);
+    NameEntryText.y = row.box.y;
+    NameEntryText.Clear();
+    GlobalKeyboard.TakeTypedChar();
+    NameEntrySlot = static_cast<int8_t>(place);
+}
+
+void HighScoreTable::DrawScreen() {
+    for (HighScoreEntry& row : rows) row.box.Draw();
+    if (NameEntrySlot < 0) return;
+    if (NameEntrySlot >= kHighScoreRows) {
+        NameEntrySlot = -1;
+        return;
+    }
+    HighScoreEntry& row = rows[NameEntrySlot];
+    if (GlobalKeyboard.typedChar == kEnter) {
+        // The Enter stays in the slot: the menu takes and drops it.
+        std::memset(row.name, 0, sizeof row.name);
+        if (NameEntryText.length > 0) {
+            std::memcpy(row.name, NameEntryText.Text(),
+                        std::min<size_t>(std::strlen(NameEntryText.Text()), kHighScoreNameSize));
+        } else {
+            std::memcpy(row.name, kNoName, kHighScoreNameSize);
+        }
+        FormatRow(NameEntrySlot);
+        NameEntrySlot = -1;
+        Save();
+        return;
+    }
+    NameEntryText.ReadTyped();
+    NameEntryText.Draw();
+}
