@@ -16,7 +16,12 @@ if [ ! -x ../build/release/shell/quorvik ]; then
   echo "The game program is not built yet."
   exit 1
 fi
-if [ ! -f Data/Setup.vlf ] && [ -x ../build/release/setup/setup ]; then
-  ../build/release/setup/setup
+# Without a display choice the setup dialog asks for one first; the game starts only when "Okay"
+# saved it (setup exits 0). Cancel, the close box or no display end here.
+if [ ! -f Data/Setup.vlf ]; then
+  if ! ../build/release/setup/setup; then
+    echo "No display settings were saved, so the game does not start; ./play.sh asks again."
+    exit 1
+  fi
 fi
 exec ../build/release/shell/quorvik

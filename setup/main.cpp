@@ -1,34 +1,16 @@
-// The setup tool, first form: keeps an existing Data/Setup.vlf, or writes the default choice (the
-// primary display, our software device, a 640 x 480 window) so the game can start. The dialog that
-// lists drivers, devices and resolutions replaces this.
-#include <cstdio>
+// The setup tool: lists the display drivers, their 3D device types, window or full screen and the
+// resolutions in a dialog, and saves the user's choice in Data/Setup.vlf for the game. Exits with
+// kSetupSaved when "Okay" saved it, kSetupCancelled when the user left without saving, and
+// kSetupCannotRun when no dialog can be shown; the file changes only in the first case.
 
-#include "platform/graphics/graphics_constants.h"
-#include "scene/scene_file.h"
+#include "setup/setup_globals.h"
 
 int main() {
-    SceneFile existing;
-    existing.Init();
-    const bool present = existing.Read("Data/Setup.vlf") && existing.chunkCount > 0;
-    existing.Release();
-    if (present) return 0;
-
-    SceneFile file;
-    file.Init();
-    SceneChunk* chunk = file.AddChunk();
-    if (!chunk) return 1;
-    chunk->Init("velmora_init", static_cast<int32_t>(file.chunkCount));
-    chunk->setup.displayDriverGuid = Guid{};
-    chunk->setup.deviceGuid = kRgbDeviceGuid;
-    chunk->setup.windowed = 1;
-    chunk->setup.width = 640;
-    chunk->setup.height = 480;
-    chunk->setup.bitsPerPixel = 16;
-    const bool written = file.Write("Data/Setup.vlf");
-    file.Release();
-    if (!written) {
-        std::fprintf(stderr, "Save Error: Data/Setup.vlf could not be written.\n");
-        return 1;
+    if (!MainDialog.Open()) {
+        MainDialog.Release();
+        return kSetupCannotRun;
     }
-    return 0;
+    const int result = MainDialog.Run();
+    MainDialog.Release();
+    return result;
 }

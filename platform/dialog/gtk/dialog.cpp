@@ -35,7 +35,7 @@ int ItemOfTag(gpointer tag) { return GPOINTER_TO_INT(tag) % kMaxDialogItems; }
 // Buttons of the desktop theme are taller than a template's 13 units on most fonts; without their
 // vertical padding they fit, and still look like the theme's buttons.
 constexpr char kCompactButtonCss[] =
-    "button.template-button { min-height: 0; padding-top: 1px; padding-bottom: 1px; }";
+    "button.template-button { min-height: 0; padding: 1px 4px; }";
 
 // The dialog base units of the widget's font: the average width of the Latin letters, and the
 // height of a line, as dialog units are defined (4 units across a character, 8 down).
