@@ -56,13 +56,8 @@ void FillSurfaceFormat(const Surface& surface, PixelFormatDesc& desc) {
     FillColourFormat(surface.Format(), desc);
 }
 
-void DisplayDevice::Forget(Surface* surface) { Unlink(surfaces_, surface); }
-void DisplayDevice::Forget(Clipper* clipper) { Unlink(clippers_, clipper); }
-void DisplayDevice::Forget(RenderDevice* device) { Unlink(devices_, device); }
-void DisplayDevice::Forget(VertexBuffer* buffer) { Unlink(vertexBuffers_, buffer); }
-
 void DisplayDevice::FlushDrawing() {
-    for (RenderDevice* device = devices_; device; device = device->next_) device->Flush();
+    devices_.ForEach([](RenderDevice& device) { device.Flush(); });
 }
 
 uint32_t DisplayDevice::AddRef() { return ++references_; }
@@ -79,31 +74,12 @@ uint32_t DisplayDevice::Release() {
 // Frees every object still alive. Devices go first (they drop their references normally); the
 // links between surfaces are cut before any surface is freed, so no release runs on a freed one.
 void DisplayDevice::DestroyAll() {
-    while (devices_) {
-        RenderDevice* device = devices_;
-        device->DropHeld();
-        Forget(device);
-        TrackedDelete{}(device);
-    }
-    while (vertexBuffers_) {
-        VertexBuffer* buffer = vertexBuffers_;
-        Forget(buffer);
-        TrackedDelete{}(buffer);
-    }
-    for (Surface* s = surfaces_; s; s = s->next_) {
-        for (Surface*& attached : s->attached_) attached = nullptr;
-        s->clipper_ = nullptr;
-    }
-    while (surfaces_) {
-        Surface* surface = surfaces_;
-        Forget(surface);
-        TrackedDelete{}(surface);
-    }
-    while (clippers_) {
-        Clipper* clipper = clippers_;
-        Forget(clipper);
-        TrackedDelete{}(clipper);
-    }
+    devices_.ForEach([](RenderDevice& device) { device.DropHeld(); });
+    devices_.FreeAll();
+    vertexBuffers_.FreeAll();
+    surfaces_.ForEach([](Surface& surface) { surface.CutHeld(); });
+    surfaces_.FreeAll();
+    clippers_.FreeAll();
 }
 
 // The primary is display 0 without asking the enumeration, so a machine whose displays cannot
@@ -252,10 +228,10 @@ GraphicsResult DisplayDevice::CreateSurface(SurfaceDesc* desc, Surface** out) {
     }
 
     Surface* created = surface.release();
-    Link(surfaces_, created);
+    surfaces_.Add(created, this);
     if (backBuffer) {
         Surface* back = backBuffer.release();
-        Link(surfaces_, back);
+        surfaces_.Add(back, this);
         created->attached_[0] = back;  // the primary holds the back buffer's one reference
     }
     *out = created;
@@ -270,7 +246,7 @@ GraphicsResult DisplayDevice::CreateClipper(uint32_t flags, Clipper** out) {
     Owned<Clipper> clipper = MakeOwned<Clipper>();
     if (!clipper) return kOutOfMemory;
     Clipper* created = clipper.release();
-    Link(clippers_, created);
+    clippers_.Add(created, this);
     *out = created;
     return kGraphicsOk;
 }

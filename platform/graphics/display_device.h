@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "platform/graphics/clipper.h"
+#include "platform/graphics/device_child.h"
 #include "platform/graphics/graphics_3d.h"
 #include "platform/graphics/graphics_result.h"
 #include "platform/graphics/raster/rasterizer.h"
@@ -67,32 +68,8 @@ public:
 
 private:
     friend GraphicsResult CreateDisplayDevice(const Guid* driverGuid, DisplayDevice** out);
-    friend class Clipper;
     friend class Graphics3D;
-    friend class RenderDevice;
-    friend class Surface;
-    friend class VertexBuffer;
 
-    // The lists of live objects, newest first.
-    template <class T>
-    void Link(T*& head, T* object) {
-        object->display_ = this;
-        object->previous_ = nullptr;
-        object->next_ = head;
-        if (head) head->previous_ = object;
-        head = object;
-    }
-    template <class T>
-    void Unlink(T*& head, T* object) {
-        if (object->previous_) object->previous_->next_ = object->next_;
-        else if (head == object) head = object->next_;
-        if (object->next_) object->next_->previous_ = object->previous_;
-        object->next_ = object->previous_ = nullptr;
-    }
-    void Forget(Surface* surface);
-    void Forget(Clipper* clipper);
-    void Forget(RenderDevice* device);
-    void Forget(VertexBuffer* buffer);
     void DestroyAll();
 
     uint32_t references_ = 1;
@@ -103,10 +80,11 @@ private:
     bool cooperativeSet_ = false;
     bool fullScreen_ = false;
     uint32_t modeWidth_ = 0, modeHeight_ = 0;   // 0: no mode set (the desktop's size)
-    Surface* surfaces_ = nullptr;
-    Clipper* clippers_ = nullptr;
-    RenderDevice* devices_ = nullptr;
-    VertexBuffer* vertexBuffers_ = nullptr;
+    // Every object this display created that is still alive.
+    DeviceChildList<Surface> surfaces_;
+    DeviceChildList<Clipper> clippers_;
+    DeviceChildList<RenderDevice> devices_;
+    DeviceChildList<VertexBuffer> vertexBuffers_;
 };
 
 // Creates the display device of a display driver: `driverGuid` nullptr or all zero for the

@@ -44,8 +44,8 @@ GraphicsResult Graphics3D::CreateDevice(const Guid&, Surface* target, RenderDevi
     device->clipScratch_ = MakeOwnedArray<ClipPosition>(RenderDevice::kMaxVertices);
     if (!device->screenScratch_ || !device->clipScratch_ || !device->AllocateRecord()) return kOutOfMemory;
     RenderDevice* created = device.release();
-    display_->Link(display_->devices_, created);
-    created->Init(display_, target);
+    display_->devices_.Add(created, display_);
+    created->Init(target);
     created->SetDrawingThreads(std::thread::hardware_concurrency() >= 2 ? 2 : 1);
     *out = created;
     return kGraphicsOk;
@@ -70,7 +70,7 @@ GraphicsResult Graphics3D::CreateVertexBuffer(const VertexBufferDesc* desc, Vert
         if (!buffer->clip_) return kOutOfMemory;
     }
     VertexBuffer* created = buffer.release();
-    display_->Link(display_->vertexBuffers_, created);
+    display_->vertexBuffers_.Add(created, display_);
     *out = created;
     return kGraphicsOk;
 }

@@ -69,8 +69,7 @@ uint32_t& StageSlot(uint32_t (&states)[kTextureStageStateCount], TextureStageSta
 
 }  // namespace
 
-void RenderDevice::Init(DisplayDevice* display, Surface* target) {
-    display_ = display;
+void RenderDevice::Init(Surface* target) {
     target_ = target;
     target_->AddRef();
     for (const StateDefault& known : kRenderDefaults) renderStates_[static_cast<uint32_t>(known.state)] = known.value;
@@ -99,32 +98,11 @@ void RenderDevice::Init(DisplayDevice* display, Surface* target) {
     derivedDirty_ = true;
 }
 
-uint32_t RenderDevice::AddRef() { return ++references_; }
-
-uint32_t RenderDevice::Release() {
-    if (references_ == 0) return 0;
-    if (--references_ > 0) return references_;
-    DropHeld();
-    if (display_) display_->Forget(this);
-    TrackedDelete{}(this);
-    return 0;
-}
-
 void RenderDevice::DropHeld() {
     Flush();
     bandWorker_.Release();
-    for (Surface*& texture : textures_) {
-        if (texture) {
-            Surface* held = texture;
-            texture = nullptr;
-            held->Release();
-        }
-    }
-    if (target_) {
-        Surface* held = target_;
-        target_ = nullptr;
-        held->Release();
-    }
+    for (Surface*& texture : textures_) DropReference(texture);
+    DropReference(target_);
 }
 
 GraphicsResult RenderDevice::SetViewport(const Viewport* viewport) {
@@ -255,7 +233,7 @@ GraphicsResult RenderDevice::GetLightEnable(uint32_t index, bool* enabled) const
 
 GraphicsResult RenderDevice::SetTexture(uint32_t stage, Surface* texture) {
     if (stage >= kTextureStageCount) return kInvalidParams;
-    if (texture && (texture->Display() != display_ || !texture->Pixels() || (texture->Caps() & kCapsZBuffer))) {
+    if (texture && (texture->Display() != Display() || !texture->Pixels() || (texture->Caps() & kCapsZBuffer))) {
         return kInvalidParams;
     }
     if (texture) texture->AddRef();

@@ -18,6 +18,7 @@
 #include "diag/owned.h"
 #include "math/material.h"
 #include "math/matrix4.h"
+#include "platform/graphics/device_child.h"
 #include "platform/graphics/graphics_result.h"
 #include "platform/graphics/light_record.h"
 #include "platform/graphics/model_vertex.h"
@@ -33,14 +34,13 @@
 class DisplayDevice;
 class Surface;
 
-class RenderDevice {
+class RenderDevice : public DeviceChild<RenderDevice> {
 public:
     static constexpr uint32_t kMaxLights = 32;
     static constexpr uint32_t kMaxVertices = 65536;  // 16-bit indices reach no further
 
-    uint32_t AddRef();
-    // Drops one reference; the last one drops the target and bound textures and frees the device.
-    uint32_t Release();
+    // Counted references: the creator holds one; the last Release drops the target and bound
+    // textures and frees the device.
 
     // The viewport must lie inside the render target and have a non-zero size; 0 <= minZ <= maxZ <= 1.
     GraphicsResult SetViewport(const Viewport* viewport);
@@ -105,10 +105,11 @@ public:
     Surface* Target() const { return target_; }
 
 private:
+    friend class DeviceChild<RenderDevice>;
     friend class DisplayDevice;
     friend class Graphics3D;
 
-    void Init(DisplayDevice* display, Surface* target);   // defaults; holds a target reference
+    void Init(Surface* target);                            // defaults; holds a target reference
     void DropHeld();                                       // target and texture references
     void UpdateDerived();                                  // matrices and lights in camera space
     bool BuildRasterState(raster::State& state, raster::Texture& texture) const;
@@ -130,10 +131,6 @@ private:
                 const uint16_t* indices, uint32_t indexCount, bool turn);
     bool AllocateRecord();
 
-    DisplayDevice* display_ = nullptr;
-    RenderDevice* next_ = nullptr;          // the display's list of live devices
-    RenderDevice* previous_ = nullptr;
-    uint32_t references_ = 1;
     Surface* target_ = nullptr;
     Viewport viewport_;
     Matrix4 world_, view_, projection_;

@@ -597,10 +597,6 @@ void RenderDevice::Flush() {
             else raster::DrawCommandsInRows(target, commands_.get(), static_cast<int>(commandCount_), 0, target.height);
         }
     }
-    for (uint32_t i = 0; i < heldCount_; ++i) {
-        Surface* held = heldTextures_[i];
-        heldTextures_[i] = nullptr;
-        held->Release();
-    }
+    for (uint32_t i = 0; i < heldCount_; ++i) DropReference(heldTextures_[i]);
     commandCount_ = vertexUsed_ = indexUsed_ = textureUsed_ = heldCount_ = 0;
 }

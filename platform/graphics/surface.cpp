@@ -9,30 +9,14 @@
 
 void FillSurfaceFormat(const Surface& surface, PixelFormatDesc& desc);  // display_device.cpp
 
-uint32_t Surface::AddRef() { return ++references_; }
-
-uint32_t Surface::Release() {
-    if (references_ == 0) return 0;
-    if (--references_ > 0) return references_;
-    DropHeld();
-    if (display_) display_->Forget(this);
-    TrackedDelete{}(this);
-    return 0;
+void Surface::DropHeld() {
+    for (Surface*& attached : attached_) DropReference(attached);
+    DropReference(clipper_);
 }
 
-void Surface::DropHeld() {
-    for (Surface*& attached : attached_) {
-        if (attached) {
-            Surface* held = attached;
-            attached = nullptr;
-            held->Release();
-        }
-    }
-    if (clipper_) {
-        Clipper* held = clipper_;
-        clipper_ = nullptr;
-        held->Release();
-    }
+void Surface::CutHeld() {
+    for (Surface*& attached : attached_) attached = nullptr;
+    clipper_ = nullptr;
 }
 
 Surface* Surface::AttachedZBuffer() const {
@@ -64,7 +48,7 @@ GraphicsResult Surface::Lock(const PixelRect* rect, SurfaceDesc* desc, uint32_t)
     if (!desc || desc->size != sizeof(SurfaceDesc)) return kInvalidParams;
     if (locked_) return kSurfaceBusy;
     if (!pixels_) return kUnsupported;
-    if (display_) display_->FlushDrawing();
+    if (Display()) Display()->FlushDrawing();
     PixelRect area{0, 0, static_cast<int32_t>(width_), static_cast<int32_t>(height_)};
     if (rect) {
         if (rect->left < 0 || rect->top < 0 || rect->right > area.right || rect->bottom > area.bottom ||
@@ -157,7 +141,7 @@ GraphicsResult Surface::Blt(const PixelRect* destination, Surface* source, const
                             uint32_t) {
     if (!source || !source->pixels_) return kInvalidParams;
     if (locked_ || source->locked_) return kSurfaceBusy;
-    if (display_) display_->FlushDrawing();
+    if (Display()) Display()->FlushDrawing();
     PixelRect from{0, 0, source->Width(), source->Height()};
     if (sourceRect) from = *sourceRect;
     if (!InsideOf(from, source->Width(), source->Height())) return kInvalidParams;
@@ -166,7 +150,7 @@ GraphicsResult Surface::Blt(const PixelRect* destination, Surface* source, const
 
     if ((caps_ & kCapsPrimarySurface) && !pixels_) {
         // The window's screen: show the picture in the clipper's window (or the cooperative one).
-        WindowHandle window = display_ ? display_->Window() : nullptr;
+        WindowHandle window = Display() ? Display()->Window() : nullptr;
         if (clipper_) {
             WindowHandle clipped = nullptr;
             clipper_->GetWindow(&clipped);
@@ -198,10 +182,10 @@ GraphicsResult Surface::Flip(Surface*, uint32_t) {
     }
     if (!back) return kNotFlippable;
     if (locked_ || back->locked_) return kSurfaceBusy;
-    if (display_) display_->FlushDrawing();
+    if (Display()) Display()->FlushDrawing();
     std::memcpy(pixels_.get(), back->pixels_.get(), static_cast<size_t>(pitch_) * height_);
     PixelRect whole{0, 0, Width(), Height()};
-    GraphicsBackEndPresent(display_ ? display_->Window() : nullptr, pixels_.get(), Width(), Height(), pitch_, format_,
+    GraphicsBackEndPresent(Display() ? Display()->Window() : nullptr, pixels_.get(), Width(), Height(), pitch_, format_,
                    whole);
     return kGraphicsOk;
 }

@@ -2,12 +2,14 @@
 // A 16-bit picture in memory: the primary surface (the screen or window), a back buffer, a
 // z-buffer or a texture. Every surface owns its pixels. Counted references: the creator holds one;
 // a surface it is attached to, a device drawing into it and a device stage using it as a texture
-// hold one each. A flipping primary owns its back buffer.
+// hold one each; the last Release frees the pixels and drops what the surface holds (attached
+// surfaces, clipper). A flipping primary owns its back buffer.
 
 #include <cstdint>
 
 #include "diag/owned.h"
 #include "platform/graphics/colour_key.h"
+#include "platform/graphics/device_child.h"
 #include "platform/graphics/graphics_result.h"
 #include "platform/graphics/pixel_rect.h"
 #include "platform/graphics/raster/rasterizer.h"
@@ -16,13 +18,8 @@
 class Clipper;
 class DisplayDevice;
 
-class Surface {
+class Surface : public DeviceChild<Surface> {
 public:
-    uint32_t AddRef();
-    // Drops one reference; the last one frees the pixels and drops what the surface holds
-    // (attached surfaces, clipper). Returns the references left.
-    uint32_t Release();
-
     // Fills size, caps, width, height, pitch, pixel format and colour key of `desc`.
     GraphicsResult GetSurfaceDesc(SurfaceDesc* desc) const;
     // Locks `rect` (nullptr: the whole surface) for the caller's writes: desc gets the pointer to
@@ -68,18 +65,15 @@ public:
     uint16_t ColourKeyValue() const { return static_cast<uint16_t>(colourKey_.low); }
     // The z-buffer attached to this surface, or nullptr.
     Surface* AttachedZBuffer() const;
-    DisplayDevice* Display() const { return display_; }
 
 private:
+    friend class DeviceChild<Surface>;
     friend class DisplayDevice;
     static constexpr int kMaxAttached = 2;
 
     void DropHeld();   // releases attached surfaces and the clipper
+    void CutHeld();    // forgets them without a release, for a display freeing everything at once
 
-    DisplayDevice* display_ = nullptr;
-    Surface* next_ = nullptr;           // the display's list of live surfaces
-    Surface* previous_ = nullptr;
-    uint32_t references_ = 1;
     uint32_t caps_ = 0, caps2_ = 0;
     uint32_t width_ = 0, height_ = 0;
     int pitch_ = 0;

@@ -1,18 +1,7 @@
 #include "platform/graphics/vertex_buffer.h"
 
-#include "platform/graphics/display_device.h"
 #include "platform/graphics/graphics_constants.h"
 #include "platform/graphics/render_device.h"
-
-uint32_t VertexBuffer::AddRef() { return ++references_; }
-
-uint32_t VertexBuffer::Release() {
-    if (references_ == 0) return 0;
-    if (--references_ > 0) return references_;
-    if (display_) display_->Forget(this);
-    TrackedDelete{}(this);
-    return 0;
-}
 
 GraphicsResult VertexBuffer::Lock(uint32_t, void** data, uint32_t* size) {
     if (!data) return kInvalidParams;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "diag/owned.h"
+#include "platform/graphics/device_child.h"
 #include "platform/graphics/graphics_result.h"
 #include "platform/graphics/raster/rasterizer.h"
 #include "platform/graphics/vertex_buffer_desc.h"
@@ -19,11 +20,9 @@ struct ClipPosition {
     float x, y, z, w;
 };
 
-class VertexBuffer {
+// Counted references: the creator holds one; the last Release frees the buffer.
+class VertexBuffer : public DeviceChild<VertexBuffer> {
 public:
-    uint32_t AddRef();
-    uint32_t Release();
-
     // The whole buffer for reading and writing; `size` (may be nullptr) gets its bytes. A locked
     // buffer refuses a second lock, drawing and ProcessVertices (kVertexBufferLocked).
     GraphicsResult Lock(uint32_t flags, void** data, uint32_t* size);
@@ -50,13 +49,7 @@ public:
     const ClipPosition* ClipPositions() const { return clipValid_ ? clip_.get() : nullptr; }
 
 private:
-    friend class DisplayDevice;
     friend class Graphics3D;
-    friend class RenderDevice;
-    DisplayDevice* display_ = nullptr;
-    VertexBuffer* next_ = nullptr;      // the display's list of live vertex buffers
-    VertexBuffer* previous_ = nullptr;
-    uint32_t references_ = 1;
     uint32_t caps_ = 0;
     uint32_t fvf_ = 0;
     uint32_t vertexCount_ = 0;
