@@ -1,9 +1,11 @@
 #pragma once
 // An ordered list that owns its items: each node holds one item, its neighbours, and keeps the
 // order of addition. Items and nodes go back through the tracked release; no release step of the
-// item's own is run, so owners release what items hold before releasing the list.
+// item's own is run, so owners release what items hold before releasing the list. A list cannot
+// be copied: the copy would own the same items, and the second release would free them again.
 
 #include <cstdint>
+#include <type_traits>
 
 #include "diag/owned.h"
 
@@ -18,6 +20,10 @@ struct PointerList {
     uint32_t count = 0;
     Node* first = nullptr;
     Node* last = nullptr;
+
+    PointerList() = default;
+    PointerList(const PointerList&) = delete;
+    PointerList& operator=(const PointerList&) = delete;
 
     // An empty list; whatever the list held is released first.
     void Init() { Release(); }
@@ -73,3 +79,6 @@ struct PointerList {
         for (Node* node = first; node; node = node->next) visit(*node->item);
     }
 };
+
+static_assert(!std::is_copy_constructible_v<PointerList<int>> && !std::is_copy_assignable_v<PointerList<int>>,
+              "a copied list would free its items twice");
