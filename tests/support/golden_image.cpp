@@ -1,96 +1,109 @@
 #include "tests/support/golden_image.h"
 
-#include <png.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+
+#include "platform/graphics/png_file.h"
 
 #ifndef QUORVIK_SOURCE_DIR
 #define QUORVIK_SOURCE_DIR "."
 #endif
 
 bool WritePng(const std::string& path, const GoldenPicture& picture) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
+    if (picture.width <= 0 || picture.height <= 0 ||
+        picture.pixels.size() != static_cast<size_t>(picture.width) * picture.height) {
         return false;
     }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, picture.width, picture.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<png_byte> row(static_cast<size_t>(picture.width) * 3);
-    for (int y = 0; y < picture.height; ++y) {
-        for (int x = 0; x < picture.width; ++x) {
-            const uint32_t p = picture.pixels[static_cast<size_t>(y) * picture.width + x];
-            row[x * 3 + 0] = static_cast<png_byte>(p >> 16);
-            row[x * 3 + 1] = static_cast<png_byte>(p >> 8);
-            row[x * 3 + 2] = static_cast<png_byte>(p);
-        }
-        png_write_row(png, row.data());
+    std::vector<uint8_t> rgb(picture.pixels.size() * 3);
+    for (size_t i = 0; i < picture.pixels.size(); ++i) {
+        rgb[i * 3 + 0] = static_cast<uint8_t>(picture.pixels[i] >> 16);
+        rgb[i * 3 + 1] = static_cast<uint8_t>(picture.pixels[i] >> 8);
+        rgb[i * 3 + 2] = static_cast<uint8_t>(picture.pixels[i]);
     }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0;
+    return WritePngFile(path.c_str(), rgb.data(), picture.width, picture.height);
 }
 
 bool ReadPng(const std::string& path, GoldenPicture& picture) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-    image.format = PNG_FORMAT_RGB;
-    std::vector<png_byte> bytes(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr)) return false;
-    picture.width = static_cast<int>(image.width);
-    picture.height = static_cast<int>(image.height);
-    picture.pixels.resize(static_cast<size_t>(picture.width) * picture.height);
+    int width = 0, height = 0;
+    if (!ReadPngSize(path.c_str(), &width, &height)) return false;
+    std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
+    if (!ReadPngFile(path.c_str(), rgb.data(), width, height)) return false;
+    picture.width = width;
+    picture.height = height;
+    picture.pixels.resize(static_cast<size_t>(width) * height);
     for (size_t i = 0; i < picture.pixels.size(); ++i) {
-        picture.pixels[i] = (uint32_t(bytes[i * 3]) << 16) | (uint32_t(bytes[i * 3 + 1]) << 8) | bytes[i * 3 + 2];
+        picture.pixels[i] = (uint32_t(rgb[i * 3]) << 16) | (uint32_t(rgb[i * 3 + 1]) << 8) | rgb[i * 3 + 2];
     }
     return true;
 }
 
+namespace {
+
+// The shell command that runs the current test alone in record mode.
+std::string ReRecordCommand() {
+    char program[4096];
+    const ssize_t length = readlink("/proc/self/exe", program, sizeof program - 1);
+    std::string command = "QUORVIK_RECORD_GOLDEN=1 ";
+    command += length > 0 ? std::string(program, static_cast<size_t>(length)) : std::string("<test program>");
+    if (const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info()) {
+        command += std::string(" --gtest_filter='") + test->test_suite_name() + "." + test->name() + "'";
+    }
+    return command;
+}
+
+// <stem>.png -> <stem><suffix>; a path without ".png" gets the suffix appended.
+std::string Beside(const std::string& path, const char* suffix) {
+    const std::string ending = ".png";
+    const bool png = path.size() >= ending.size() && path.compare(path.size() - ending.size(), ending.size(), ending) == 0;
+    return (png ? path.substr(0, path.size() - ending.size()) : path) + suffix;
+}
+
+}  // namespace
+
 std::string CompareWithGolden(const std::string& goldenPath, const GoldenPicture& actual) {
-    const std::string path = goldenPath.size() && goldenPath[0] == '/'
+    const std::string path = !goldenPath.empty() && goldenPath[0] == '/'
                                  ? goldenPath
                                  : std::string(QUORVIK_SOURCE_DIR) + "/" + goldenPath;
+    const std::string actualPath = Beside(path, ".actual.png");
+    const std::string diffPath = Beside(path, ".diff.png");
     const char* record = std::getenv("QUORVIK_RECORD_GOLDEN");
     if (record && record[0] == '1') {
-        return WritePng(path, actual) ? "" : "could not write " + path;
+        if (!WritePng(path, actual)) return "could not write " + path;
+        std::remove(actualPath.c_str());
+        std::remove(diffPath.c_str());
+        return "";
     }
     GoldenPicture expected;
     std::string problem;
-    int differing = 0;
-    if (!ReadPng(path, expected)) {
-        problem = "no golden picture at " + path + " (record with QUORVIK_RECORD_GOLDEN=1)";
-    } else if (expected.width != actual.width || expected.height != actual.height) {
-        problem = "size differs from " + path;
+    const bool read = ReadPng(path, expected);
+    const bool sameSize = read && expected.width == actual.width && expected.height == actual.height;
+    if (!read) {
+        problem = "no golden picture at " + path;
+    } else if (!sameSize) {
+        problem = "the picture is " + std::to_string(actual.width) + " x " + std::to_string(actual.height) + ", " +
+                  path + " is " + std::to_string(expected.width) + " x " + std::to_string(expected.height);
     } else {
+        int differing = 0;
         for (size_t i = 0; i < actual.pixels.size(); ++i) differing += actual.pixels[i] != expected.pixels[i];
-        if (differing == 0) return "";
+        if (differing == 0) {
+            std::remove(actualPath.c_str());
+            std::remove(diffPath.c_str());
+            return "";
+        }
         problem = std::to_string(differing) + " pixels differ from " + path;
     }
-    std::string base = goldenPath;
-    for (char& c : base) {
-        if (c == '/') c = '_';
-    }
-    const std::string actualPath = base + ".actual.png";
-    WritePng(actualPath, actual);
-    problem += "; wrote " + actualPath;
-    if (expected.width == actual.width && expected.height == actual.height) {
+    std::remove(diffPath.c_str());
+    problem += WritePng(actualPath, actual) ? "; wrote " + actualPath : "; could not write " + actualPath;
+    if (sameSize) {
         GoldenPicture diff = actual;
         for (size_t i = 0; i < diff.pixels.size(); ++i) {
             diff.pixels[i] = actual.pixels[i] == expected.pixels[i] ? (actual.pixels[i] >> 2) & 0x3F3F3F : 0xFF00FF;
         }
-        const std::string diffPath = base + ".diff.png";
-        WritePng(diffPath, diff);
-        problem += " and " + diffPath;
+        problem += WritePng(diffPath, diff) ? " and " + diffPath : "; could not write " + diffPath;
     }
-    return problem;
+    return problem + "\nto re-record it: " + ReRecordCommand();
 }
 
 GoldenPicture PictureFrom16Bit(const uint16_t* pixels, int width, int height, int pitch, bool rgb555) {

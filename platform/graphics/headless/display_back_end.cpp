@@ -2,14 +2,12 @@
 // memory for tests and tools, and tests may force set-up calls to fail.
 #include "platform/graphics/display_back_end.h"
 
-#include <png.h>
-
-#include <cstdio>
 #include <cstring>
 
 #include "diag/owned.h"
 #include "platform/display/display_back_end.h"
 #include "platform/graphics/headless/headless_display.h"
+#include "platform/graphics/png_file.h"
 
 namespace {
 
@@ -60,33 +58,19 @@ HeadlessFrame HeadlessLastFrame() { return State().last; }
 bool HeadlessWriteFramePng(const char* path) {
     const HeadlessFrame& frame = State().last;
     if (!frame.pixels || !path) return false;
-    FILE* file = std::fopen(path, "wb");
-    if (!file) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, frame.width, frame.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    OwnedArray<png_byte> row = MakeOwnedArray<png_byte>(static_cast<size_t>(frame.width) * 3);
-    for (int y = 0; row && y < frame.height; ++y) {
+    OwnedArray<uint8_t> rgb = MakeOwnedArray<uint8_t>(static_cast<size_t>(frame.width) * frame.height * 3);
+    if (!rgb) return false;
+    uint8_t* out = rgb.get();
+    for (int y = 0; y < frame.height; ++y) {
         const uint16_t* line = frame.pixels + y * (frame.pitch / 2);
         for (int x = 0; x < frame.width; ++x) {
             const uint32_t argb = raster::UnpackColour(frame.format, line[x]);
-            row[3 * x] = static_cast<png_byte>(argb >> 16);
-            row[3 * x + 1] = static_cast<png_byte>(argb >> 8);
-            row[3 * x + 2] = static_cast<png_byte>(argb);
+            *out++ = static_cast<uint8_t>(argb >> 16);
+            *out++ = static_cast<uint8_t>(argb >> 8);
+            *out++ = static_cast<uint8_t>(argb);
         }
-        png_write_row(png, row.get());
     }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0 && row;
+    return WritePngFile(path, rgb.get(), frame.width, frame.height);
 }
 
 bool GraphicsBackEndCallFails(GraphicsCall call) {

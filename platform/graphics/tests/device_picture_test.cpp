@@ -533,27 +533,35 @@ const Scene kScenes[] = {
      }},
 };
 
-// Drawn at once on one thread and recorded for two bands, every picture is the same.
-TEST_F(DevicePictureTest, GoldenPicturesPinEachFeature) {
-    for (int threads : {1, 2})
-    for (const Scene& scene : kScenes) {
-        SCOPED_TRACE(scene.name);
-        SCOPED_TRACE(threads);
+// Test listings show a scene by its name.
+void PrintTo(const Scene& scene, std::ostream* out) { *out << scene.name; }
+
+class DeviceGoldenTest : public DevicePictureTest, public ::testing::WithParamInterface<Scene> {
+protected:
+    // The scene on a fresh display, drawn at once (1 thread) or recorded for two bands (2).
+    GoldenPicture Draw(int threads) {
         screen.Release();
-        ASSERT_TRUE(screen.Init(kSize, kSize));
+        EXPECT_TRUE(screen.Init(kSize, kSize));
         device = screen.device;
         device->SetDrawingThreads(threads);
         Matrix4 projection = GameProjection();
         device->SetTransform(TransformState::Projection, &projection);
         device->Clear(0, nullptr, kClearTarget | kClearZBuffer, 0x202020, 1.0f, 0);
         device->BeginScene();
-        scene.draw(*this, device, screen);
+        GetParam().draw(*this, device, screen);
         device->EndScene();
-        const GoldenPicture picture =
-            PictureFrom16Bit(screen.backBuffer->Pixels(), kSize, kSize, screen.backBuffer->Pitch(), false);
-        const std::string golden = std::string("platform/graphics/tests/golden/") + scene.name + ".png";
-        EXPECT_EQ(CompareWithGolden(golden, picture), "") << scene.name;
+        return PictureFrom16Bit(screen.backBuffer->Pixels(), kSize, kSize, screen.backBuffer->Pitch(), false);
     }
+};
+
+// Each scene is its own test, golden/<name>.png; drawn in two bands it is the same picture.
+TEST_P(DeviceGoldenTest, MatchesItsGoldenPicture) {
+    const GoldenPicture once = Draw(1);
+    EXPECT_EQ(CompareWithGolden(std::string("platform/graphics/tests/golden/") + GetParam().name + ".png", once), "");
+    const GoldenPicture banded = Draw(2);
+    EXPECT_TRUE(banded.pixels == once.pixels) << "two bands draw another picture than one thread";
 }
+
+INSTANTIATE_TEST_SUITE_P(Scenes, DeviceGoldenTest, ::testing::ValuesIn(kScenes), GoldenCaseName());
 
 }  // namespace
