@@ -353,6 +353,8 @@ bool PeekWindowMessage(WindowMessage* message, WindowHandle window, uint32_t fir
     return false;
 }
 
+void WaitForWindowEvents(uint32_t microseconds) { WindowBackEndWaitFor(microseconds); }
+
 int GetWindowMessage(WindowMessage* message, WindowHandle window, uint32_t first, uint32_t last) {
     if (!message) return -1;
     for (;;) {

@@ -115,6 +115,11 @@ bool IsAppWindow(WindowHandle window);
 bool PeekWindowMessage(WindowMessage* message, WindowHandle window, uint32_t first, uint32_t last,
                        uint32_t flags);
 
+// Waits until an event may have arrived or `microseconds` have passed, whichever is first, so a
+// loop with nothing to do until a known moment does not spin a core. May return early. The
+// headless twin waits for nothing: it runs the idle handler (headless_events.h) once.
+void WaitForWindowEvents(uint32_t microseconds);
+
 // Takes the next matching message, waiting for one. Returns 1, 0 when it is kMsgQuit, or -1 when
 // `window` is not a live window or no message can ever come (the headless twin with nothing
 // scripted).

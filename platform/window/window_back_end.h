@@ -21,6 +21,8 @@ bool WindowBackEndClientArea(int slot, WindowRect* client);
 void WindowBackEndPumpEvents();
 // Waits until an event may have arrived; false when none ever can (the caller then gives up).
 bool WindowBackEndWaitForEvents();
+// Waits for an event at most `microseconds`.
+void WindowBackEndWaitFor(uint32_t microseconds);
 // Called when a look into the queue found nothing.
 void WindowBackEndIdle();
 bool WindowBackEndDesktopSize(int32_t* width, int32_t* height);

@@ -56,10 +56,13 @@ void InputBackEndTakeMouse(int32_t* dx, int32_t* dy, int32_t* dz, uint8_t button
     *dx = x;
     *dy = y;
     *dz = 0;  // the wheel is not reported
-    buttons[0] = (state & SDL_BUTTON_LMASK) ? 0x80 : 0;
-    buttons[1] = (state & SDL_BUTTON_RMASK) ? 0x80 : 0;
-    buttons[2] = (state & SDL_BUTTON_MMASK) ? 0x80 : 0;
-    buttons[3] = (state & SDL_BUTTON_X1MASK) ? 0x80 : 0;
+    // A button counts as down when it is held now or was pressed since the last take, so a quick
+    // click between two frames is not lost.
+    const uint8_t latched = SdlTakeLatchedMouseButtons();
+    buttons[0] = ((state & SDL_BUTTON_LMASK) || (latched & 1)) ? 0x80 : 0;
+    buttons[1] = ((state & SDL_BUTTON_RMASK) || (latched & 2)) ? 0x80 : 0;
+    buttons[2] = ((state & SDL_BUTTON_MMASK) || (latched & 4)) ? 0x80 : 0;
+    buttons[3] = ((state & SDL_BUTTON_X1MASK) || (latched & 8)) ? 0x80 : 0;
 }
 
 void InputBackEndKeyboardState(uint8_t keys[256]) {

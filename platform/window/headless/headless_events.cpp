@@ -155,6 +155,11 @@ void DeliverOne(const ScriptEvent& event) {
 }
 }  // namespace
 
+namespace {
+HeadlessIdleHandler gIdleHandler = nullptr;
+void* gIdleContext = nullptr;
+}  // namespace
+
 void HeadlessEvents::Reset() {
     gScriptHead = 0;
     gScriptCount = 0;
@@ -165,6 +170,13 @@ void HeadlessEvents::Reset() {
     gDesktopHeight = 1080;
     gMessageBoxCount = 0;
     gBoxCaption[0] = gBoxText[0] = '\0';
+    gIdleHandler = nullptr;
+    gIdleContext = nullptr;
+}
+
+void HeadlessEvents::SetIdleHandler(HeadlessIdleHandler handler, void* context) {
+    gIdleHandler = handler;
+    gIdleContext = context;
 }
 
 bool HeadlessEvents::PushKeyDown(uint32_t virtualKey, uint32_t modifiers) {
@@ -302,7 +314,13 @@ bool WindowBackEndClientArea(int slot, WindowRect* client) {
 
 void WindowBackEndPumpEvents() { HeadlessEvents::Deliver(); }
 bool WindowBackEndWaitForEvents() { return gScriptCount > 0; }
-void WindowBackEndIdle() {}
+void WindowBackEndWaitFor(uint32_t /*microseconds*/) {
+    if (gIdleHandler) gIdleHandler(gIdleContext);
+}
+
+void WindowBackEndIdle() {
+    if (gIdleHandler) gIdleHandler(gIdleContext);
+}
 
 bool WindowBackEndDesktopSize(int32_t* width, int32_t* height) {
     *width = gDesktopWidth;

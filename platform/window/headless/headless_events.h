@@ -16,6 +16,11 @@
 // Events the script holds before they are delivered; a push to a full script fails.
 constexpr int kHeadlessScriptCapacity = 1024;
 
+// Called each time a look into the queue finds nothing waiting: a program's loop is idle between
+// frames. A driver running the real main loop on the virtual clock scripts input and advances time
+// here.
+using HeadlessIdleHandler = void (*)(void* context);
+
 struct HeadlessEvents {
     // Empties the script, releases every held key and button, forgets pending mouse movement and
     // message boxes, and puts the desktop back to 1920 x 1080. Windows are the window system's:
@@ -46,6 +51,9 @@ struct HeadlessEvents {
     static bool PushMove(int32_t x, int32_t y, WindowHandle window = nullptr);
     // The close box is pressed.
     static bool PushClose(WindowHandle window = nullptr);
+
+    // The idle handler (nullptr: none); Reset removes it.
+    static void SetIdleHandler(HeadlessIdleHandler handler, void* context);
 
     // Events pushed and not yet delivered.
     static int Pending();

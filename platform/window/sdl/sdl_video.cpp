@@ -28,3 +28,23 @@ bool SdlVideoReady() {
 void SdlVideoRelease() {
     if (gState == VideoState::Unavailable) gState = VideoState::NotTried;
 }
+
+namespace {
+uint8_t gLatchedButtons = 0;
+}  // namespace
+
+void SdlLatchMouseButton(int sdlButton) {
+    switch (sdlButton) {
+        case SDL_BUTTON_LEFT: gLatchedButtons |= 1; break;
+        case SDL_BUTTON_RIGHT: gLatchedButtons |= 2; break;
+        case SDL_BUTTON_MIDDLE: gLatchedButtons |= 4; break;
+        case SDL_BUTTON_X1: gLatchedButtons |= 8; break;
+        default: break;
+    }
+}
+
+uint8_t SdlTakeLatchedMouseButtons() {
+    const uint8_t latched = gLatchedButtons;
+    gLatchedButtons = 0;
+    return latched;
+}

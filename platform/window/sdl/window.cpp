@@ -167,6 +167,9 @@ void HandleEvent(const SDL_Event& event) {
             if (count > 0 && slot >= 0) AttachTypedText(slot, characters, count);
             break;
         }
+        case SDL_MOUSEBUTTONDOWN:
+            SdlLatchMouseButton(event.button.button);
+            break;
         case SDL_WINDOWEVENT:
             HandleWindowEvent(event.window);
             break;
@@ -258,6 +261,18 @@ bool WindowBackEndWaitForEvents() {
     if (!AnyWindow()) return false;
     SDL_WaitEventTimeout(nullptr, 100);
     return true;
+}
+
+void WindowBackEndWaitFor(uint32_t microseconds) {
+    if (!AnyWindow()) return;
+    // Whole milliseconds through SDL's wait, which wakes on the next event; what is left (and a
+    // wait shorter than a millisecond) as a plain sleep, so the wait never overshoots.
+    if (microseconds >= 1000) {
+        SDL_WaitEventTimeout(nullptr, static_cast<int>(microseconds / 1000));
+        return;
+    }
+    timespec pause{0, static_cast<long>(microseconds) * 1000};
+    nanosleep(&pause, nullptr);
 }
 
 void WindowBackEndIdle() {

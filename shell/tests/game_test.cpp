@@ -1,0 +1,371 @@
+// The whole game program on the headless platform: start-up and its failures, the splash pictures
+// and the menu, the window procedure's keys and activation, name entry, and every way of closing.
+// Each test runs the real GameMain with the generated Data folder and scripted input.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "frontend/front_end_frame.h"
+#include "frontend/frontend_globals.h"
+#include "gameplay/play_state.h"
+#include "input/input_globals.h"
+#include "platform/graphics/graphics_call.h"
+#include "platform/graphics/headless/headless_display.h"
+#include "platform/window/headless/headless_events.h"
+#include "platform/window/virtual_key.h"
+#include "platform/window/window.h"
+#include "shell/game_main.h"
+#include "shell/shell_globals.h"
+#include "shell/tests/game_driver.h"
+
+namespace {
+// With the fade's step counts (a fade-in takes 101 steps, a fade-out 67, and a fade's start takes
+// two of them), a splash picture shows from the frame its fade-in starts until its fade-out ends:
+// 99 frames of fade-in, then 120 frames of hold counted from the frame the fade went idle, then
+// 65 frames of fade-out.
+constexpr int kFirstLogoLastFrame = 99 + 119 + 65;                    // 283
+constexpr int kSecondLogoLastFrame = kFirstLogoLastFrame + 99 + 119 + 65;  // 566
+constexpr int kMenuFirstFrame = kSecondLogoLastFrame + 1;
+// The menu takes input once its fade-in has passed half opacity (alpha 0.98 after its start, then
+// 0.01 a frame).
+constexpr int kMenuInputFrame = kMenuFirstFrame + 48;
+
+std::string FileBytes(const char* path) {
+    std::string bytes;
+    if (FILE* f = std::fopen(path, "rb")) {
+        char buffer[512];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
+        std::fclose(f);
+    }
+    return bytes;
+}
+
+// Moves the menu by whole steps (positive: down), one step a frame, from frame `first` on.
+void ScriptMenuSteps(int frame, int first, int steps) {
+    const int n = frame - first;
+    if (n >= 0 && n < (steps < 0 ? -steps : steps)) HeadlessEvents::PushMouseMove(0, steps < 0 ? -36 : 36);
+}
+
+void Click() {
+    HeadlessEvents::PushMouseButton(0, true);
+}
+void Release() {
+    HeadlessEvents::PushMouseButton(0, false);
+}
+}  // namespace
+
+class Game : public GameFolderTest {
+protected:
+    void SetUp() override {
+        GameFolderTest::SetUp();
+        HeadlessResetDisplay();
+    }
+};
+
+// --- Start-up failures ---
+
+struct SetupCase {
+    const char* name;
+    const char* contents;  // nullptr: no file
+};
+
+class GameWithoutSetup : public Game, public ::testing::WithParamInterface<SetupCase> {};
+
+TEST_P(GameWithoutSetup, ShowsOnlyTheSetupMessageAndEnds) {
+    std::remove("Data/Setup.vlf");
+    if (GetParam().contents) WriteFile("Data/Setup.vlf", GetParam().contents);
+    const std::string table = FileBytes("Data/HighScore.dat");
+    const GameRun run = RunGame(100, nullptr);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.framesRun, 0);
+    EXPECT_EQ(MainWindow, nullptr);
+    EXPECT_EQ(HeadlessEvents::MessageBoxCount(), 1);
+    EXPECT_STREQ(HeadlessEvents::LastMessageBoxCaption(), "Could Not Load Setup.vlf");
+    EXPECT_STREQ(HeadlessEvents::LastMessageBoxText(), "Please run Setup.exe before running the game.");
+    EXPECT_EQ(FileBytes("Data/HighScore.dat"), table);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, GameWithoutSetup,
+    ::testing::Values(SetupCase{"Missing", nullptr}, SetupCase{"Empty", ""},
+                      SetupCase{"NoSetupRecord",
+                                "03.10.00\nt\n0\n\n1\n\nend_of_file\n{\n \n}"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Game, AFailedRendererNamesItsCodeLoadsNothingAndLeavesTheTableAlone) {
+    HeadlessFailCall(GraphicsCall::CreateDevice, 0, -1);
+    const std::string table = FileBytes("Data/HighScore.dat");
+    const GameRun run = RunGame(100, nullptr);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.framesRun, 0);
+    EXPECT_EQ(HeadlessEvents::MessageBoxCount(), 1);
+    EXPECT_STREQ(HeadlessEvents::LastMessageBoxCaption(), "Error");
+    EXPECT_STREQ(HeadlessEvents::LastMessageBoxText(), "CreateRender() Failed - Error Code: 12");
+    EXPECT_EQ(StartupComplete, 0);
+    EXPECT_EQ(MenuFont.cellWidth, 0.0f) << "nothing is loaded after a failed renderer";
+    EXPECT_EQ(FileBytes("Data/HighScore.dat"), table);
+}
+
+// --- The front end ---
+
+TEST_F(Game, SplashPicturesThenTheMenuAtTheirFrameCounts) {
+    std::vector<uint8_t> screens;
+    const GameRun run = RunGame(kMenuFirstFrame + 5, [&](int) { screens.push_back(FrontEndScreen); });
+    ASSERT_GE(run.framesRun, kMenuFirstFrame + 5);
+    // screens[k] is the screen before frame k + 1.
+    EXPECT_EQ(screens[kFirstLogoLastFrame - 1], FirstLogo);
+    EXPECT_EQ(screens[kFirstLogoLastFrame], SecondLogo);
+    EXPECT_EQ(screens[kSecondLogoLastFrame - 1], SecondLogo);
+    EXPECT_EQ(screens[kSecondLogoLastFrame], MainMenu);
+    EXPECT_EQ(run.exitCode, 0);
+}
+
+TEST_F(Game, MenuTakesInputOnlyAfterHalfItsFadeAndStepsEvery35Counts) {
+    // Clicks during the first half of the fade-in do nothing; then 20 + 20 counts of upward drift
+    // step once (over 35); upward movement at the top is not gathered, so 36 counts down step at
+    // once; at the foot of the list further downward movement is not gathered either.
+    std::vector<int> selected;
+    const GameRun run = RunGame(kMenuInputFrame + 40, [&](int frame) {
+        selected.push_back(GlobalMenu.selected);
+        if (frame == kMenuFirstFrame + 2) Click();
+        if (frame == kMenuFirstFrame + 3) Release();
+        const int f = frame - kMenuInputFrame;
+        if (f == 0 || f == 1) HeadlessEvents::PushMouseMove(0, -20);
+        if (f == 2) HeadlessEvents::PushMouseMove(0, -100);  // at the top: not gathered
+        if (f == 3) HeadlessEvents::PushMouseMove(0, 36);
+        if (f >= 4 && f < 10) HeadlessEvents::PushMouseMove(0, 36);
+        if (f == 10) HeadlessEvents::PushMouseMove(0, -36);
+    });
+    ASSERT_GE(run.framesRun, kMenuInputFrame + 20);
+    auto before = [&](int frame) { return selected[frame - 1]; };
+    EXPECT_EQ(FrontEndScreen, MainMenu) << "the early click chose nothing";
+    EXPECT_EQ(before(kMenuInputFrame), 1);
+    EXPECT_EQ(before(kMenuInputFrame + 1), 1) << "20 counts are not a step";
+    EXPECT_EQ(before(kMenuInputFrame + 2), 0) << "40 counts are";
+    EXPECT_EQ(before(kMenuInputFrame + 4), 1) << "36 counts down step at once after the top";
+    EXPECT_EQ(before(kMenuInputFrame + 10), 3) << "the selection stops at the foot";
+    EXPECT_EQ(before(kMenuInputFrame + 11), 2) << "movement at the foot was not gathered";
+}
+
+TEST_F(Game, EscapeLeavesCreditsAndScoresButTheMenuStays) {
+    std::vector<uint8_t> screens;
+    const int a = kMenuInputFrame;
+    const GameRun run = RunGame(a + 20, [&](int frame) {
+        screens.push_back(FrontEndScreen);
+        const int f = frame - a;
+        if (f == 0) HeadlessEvents::PushMouseMove(0, 36);  // Credits
+        if (f == 1) Click();
+        if (f == 2) Release();
+        if (f == 4) HeadlessEvents::PushKey(kKeyEscape);
+        if (f == 6) HeadlessEvents::PushKey(kKeyEscape);  // on the menu: nothing
+        if (f == 8) HeadlessEvents::PushMouseMove(0, -36);  // Scores
+        if (f == 9) Click();
+        if (f == 10) Release();
+        if (f == 12) HeadlessEvents::PushKey(kKeyEscape);
+    });
+    ASSERT_GE(run.framesRun, a + 15);
+    auto after = [&](int frame) { return screens[frame]; };  // the screen after frame `frame`
+    EXPECT_EQ(after(a + 1), Credits);
+    EXPECT_EQ(after(a + 4), MainMenu);
+    EXPECT_EQ(after(a + 6), MainMenu);
+    EXPECT_EQ(after(a + 9), Scores);
+    EXPECT_EQ(after(a + 12), MainMenu);
+    EXPECT_EQ(PlayMode, Stopped);
+}
+
+// --- Playing a game, the name entry and the table on disk ---
+
+// Starts a game from the menu at `a`, gives it a score, ends it with Escape, and types a name.
+struct NameEntryScript {
+    uint32_t score = 4321;
+    std::string typed;
+    int startFrame = 0;
+    int nameEntryFrame = -1;   // first frame with the name entry open
+    int enterFrame = -1;
+    std::string tableAfterEnter;
+
+    void operator()(int frame) {
+        const int a = kMenuInputFrame;
+        const int f = frame - a;
+        if (f == 0) HeadlessEvents::PushMouseMove(0, -36);  // New Game
+        if (f == 1) Click();
+        if (f == 2) Release();
+        if (InPlay && startFrame == 0) startFrame = frame;
+        if (InPlay && frame == startFrame + 10) {
+            ::score = score;
+            HeadlessEvents::PushKey(kKeyEscape);
+        }
+        if (nameEntryFrame < 0 && NameEntrySlot >= 0) nameEntryFrame = frame;
+        if (nameEntryFrame > 0 && frame == nameEntryFrame + 60) HeadlessEvents::PushText(typed.c_str());
+        if (nameEntryFrame > 0 && frame == nameEntryFrame + 62) {
+            HeadlessEvents::PushText("\r");
+            enterFrame = frame;
+        }
+        if (enterFrame > 0 && frame == enterFrame + 2) tableAfterEnter = FileBytes("Data/HighScore.dat");
+    }
+};
+
+TEST_F(Game, AFinishedGameEntersTheTableAndTheNameIsSavedAtEnter) {
+    NameEntryScript script;
+    script.typed = "ACE";
+    const GameRun run = RunGame(kMenuInputFrame + 600, std::ref(script));
+    ASSERT_GT(script.startFrame, 0) << "New Game started a game";
+    ASSERT_GT(script.nameEntryFrame, 0) << "the game ended into the name entry";
+    ASSERT_GT(script.enterFrame, 0);
+    EXPECT_EQ(FrontEndScreen, Scores);
+    EXPECT_EQ(NameEntrySlot, -1);
+    // Saved when the entry closed, before the program ended.
+    ASSERT_GE(script.tableAfterEnter.size(), 150u);
+    const HighScoreEntry& row = GlobalHighScoreTable.rows[0];
+    const std::string record = script.tableAfterEnter.substr(0, 15);
+    EXPECT_EQ(record.substr(0, 7), std::string("ACE\0\0\0\0", 7));
+    uint32_t savedScore = 0;
+    std::memcpy(&savedScore, record.data() + 7, 4);
+    EXPECT_EQ(savedScore, 4321u);
+    EXPECT_STREQ(row.name, "ACE");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(FileBytes("Data/HighScore.dat").substr(0, 15), record);
+}
+
+TEST_F(Game, AnEmptyNameIsStoredAsTildes) {
+    NameEntryScript script;
+    const GameRun run = RunGame(kMenuInputFrame + 600, std::ref(script));
+    ASSERT_GT(script.enterFrame, 0);
+    EXPECT_EQ(FileBytes("Data/HighScore.dat").substr(0, 7), "~~~    ");
+    EXPECT_EQ(run.exitCode, 0);
+}
+
+// --- The window procedure ---
+
+TEST_F(Game, SwitchingAwayAndBackInTheFrontEndKeepsEscapeAndTyping) {
+    // Losing and regaining focus on the credits screen must leave the front end's mode alone:
+    // Escape still returns to the menu, and typed characters still reach the name entry.
+    std::vector<uint8_t> screens;
+    const int a = kMenuInputFrame;
+    NameEntryScript entry;
+    entry.typed = "ZED";
+    const GameRun run = RunGame(a + 700, [&](int frame) {
+        screens.push_back(FrontEndScreen);
+        const int f = frame - a;
+        if (f < 20) {
+            if (f == 0) HeadlessEvents::PushMouseMove(0, 36);  // Credits
+            if (f == 1) Click();
+            if (f == 2) Release();
+            if (f == 4) HeadlessEvents::PushFocus(kActivateInactive);
+            if (f == 6) HeadlessEvents::PushFocus(kActivateClick);
+            if (f == 8) HeadlessEvents::PushKey(kKeyEscape);
+            if (f == 10) HeadlessEvents::PushMouseMove(0, -36);  // back to Scores
+            return;
+        }
+        entry(frame - 20);  // the same game and name entry, twenty frames later
+        if (frame == a + 12) EXPECT_EQ(PlayMode, Stopped);
+    });
+    EXPECT_EQ(screens[a + 8], MainMenu) << "Escape after the focus change still left the credits";
+    ASSERT_GT(entry.enterFrame, 0);
+    EXPECT_STREQ(GlobalHighScoreTable.rows[0].name, "ZED");
+    EXPECT_EQ(run.exitCode, 0);
+}
+
+TEST_F(Game, ControlSPausesAndResumesAGame) {
+    std::vector<uint8_t> modes;
+    int start = 0;
+    const GameRun run = RunGame(kMenuInputFrame + 300, [&](int frame) {
+        const int f = frame - kMenuInputFrame;
+        if (f == 0) HeadlessEvents::PushMouseMove(0, -36);
+        if (f == 1) Click();
+        if (f == 2) Release();
+        if (InPlay && start == 0) start = frame;
+        if (start && frame == start + 110) HeadlessEvents::PushKey('S', kModControl);
+        if (start && frame == start + 200) HeadlessEvents::PushKey(kKeyPause);
+        if (start) modes.push_back(PlayMode);
+    });
+    ASSERT_GT(start, 0);
+    ASSERT_GT(modes.size(), 280u);
+    EXPECT_EQ(modes[109], Running);
+    EXPECT_EQ(modes[111], Paused);
+    EXPECT_EQ(modes[199], Paused);
+    EXPECT_EQ(modes.back(), Running) << "the un-pause fade-in ended";
+    EXPECT_EQ(run.exitCode, 0);
+}
+
+TEST_F(Game, LosingFocusInPlayIsInactiveAndReturningResumes) {
+    std::vector<uint8_t> modes;
+    int start = 0;
+    RunGame(kMenuInputFrame + 200, [&](int frame) {
+        const int f = frame - kMenuInputFrame;
+        if (f == 0) HeadlessEvents::PushMouseMove(0, -36);
+        if (f == 1) Click();
+        if (f == 2) Release();
+        if (InPlay && start == 0) start = frame;
+        if (start && frame == start + 110) HeadlessEvents::PushFocus(kActivateInactive);
+        if (start && frame == start + 120) HeadlessEvents::PushFocus(kActivateClick);
+        if (start) modes.push_back(PlayMode);
+    });
+    ASSERT_GT(modes.size(), 130u);
+    EXPECT_EQ(modes[111], Inactive);
+    EXPECT_EQ(modes[121], Running);
+    EXPECT_EQ(MouseAcquired, 1);
+}
+
+// --- Every way of closing ends cleanly and saves the table ---
+
+struct CloseCase {
+    const char* name;
+    int frame;      // frame at which to close
+    bool interrupt; // Ctrl+C in the terminal instead of the close box
+};
+
+class GameClosing : public Game, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(GameClosing, EndsWithCodeZeroAndSavesTheTable) {
+    std::remove("Data/HighScore.dat");  // the save creates it
+    const CloseCase c = GetParam();
+    int start = 0;
+    const GameRun run = RunGame(c.frame + 400, [&](int frame) {
+        const int f = frame - kMenuInputFrame;
+        if (f == 0) HeadlessEvents::PushMouseMove(0, -36);
+        if (f == 1) Click();
+        if (f == 2) Release();
+        if (InPlay && start == 0) start = frame;
+        if (frame == c.frame) {
+            if (c.interrupt) {
+                InterruptRequested = 1;
+            } else {
+                HeadlessEvents::PushClose();
+            }
+        }
+    });
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_LE(run.framesRun, c.frame + 1) << "no frame runs after the window has gone";
+    EXPECT_EQ(FileBytes("Data/HighScore.dat").size(), 150u);
+    EXPECT_EQ(QuitRequested, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, GameClosing,
+    ::testing::Values(CloseCase{"DuringTheOpeningFade", 5, false},
+                      CloseCase{"OnTheSecondSplash", kFirstLogoLastFrame + 30, false},
+                      CloseCase{"InTheMenu", kMenuInputFrame + 10, false},
+                      CloseCase{"InPlay", kMenuInputFrame + 150, false},
+                      CloseCase{"CtrlCInTheMenu", kMenuInputFrame + 10, true},
+                      CloseCase{"CtrlCInPlay", kMenuInputFrame + 150, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Game, QuitFromTheMenuFadesOutThenEnds) {
+    const GameRun run = RunGame(kMenuInputFrame + 200, [&](int frame) {
+        const int f = frame - kMenuInputFrame;
+        if (f == 0) HeadlessEvents::PushMouseMove(0, 36);
+        if (f == 1) HeadlessEvents::PushMouseMove(0, 36);
+        if (f == 2) HeadlessEvents::PushMouseMove(0, 36);  // Quit
+        if (f == 3) Click();
+        if (f == 4) Release();
+    });
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_GT(run.framesRun, kMenuInputFrame + 3 + 60) << "the fade-out ran first";
+    EXPECT_LT(run.framesRun, kMenuInputFrame + 3 + 70);
+}

@@ -1,0 +1,123 @@
+// The real quorvik program with its SDL back ends in a private X server: it opens its window, goes
+// through the splash pictures to the menu, and ends cleanly, saving the high-score table, when the
+// window's close box is pressed (the window manager's close request, WM_DELETE_WINDOW).
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "platform/window/tests/xvfb_server.h"
+#include "shell/tests/game_driver.h"
+
+namespace {
+// The window titled `title` among the root's children (the game's window has no manager around it).
+Window FindWindow(Display* display, const char* title) {
+    Window root = DefaultRootWindow(display), parent, *children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (!XQueryTree(display, root, &root, &parent, &children, &count)) return 0;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        char* name = nullptr;
+        if (XFetchName(display, children[i], &name) && name) {
+            if (std::strcmp(name, title) == 0) found = children[i];
+            XFree(name);
+        }
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+// How much the window's picture varies: 0 for a blank (one-colour) screen.
+double PictureSpread(Display* display, Window window) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes)) return 0;
+    XImage* image = XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+    if (!image) return 0;
+    double sum = 0, squares = 0;
+    const int n = attributes.width * attributes.height;
+    for (int y = 0; y < attributes.height; ++y) {
+        for (int x = 0; x < attributes.width; ++x) {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            const double grey = ((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF);
+            sum += grey;
+            squares += grey * grey;
+        }
+    }
+    XDestroyImage(image);
+    const double mean = sum / n;
+    return squares / n - mean * mean;
+}
+
+void PressCloseBox(Display* display, Window window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+}
+}  // namespace
+
+class SdlGame : public GameFolderTest {};
+
+TEST_F(SdlGame, OpensReachesTheMenuAndQuitsWithTheCloseBox) {
+    XvfbServer server;
+    const std::string& name = server.Start("1024x768x24");
+    if (name.empty()) GTEST_SKIP() << "no X server";
+    std::remove("Data/HighScore.dat");
+
+    const pid_t game = fork();
+    if (game == 0) {
+        setenv("DISPLAY", name.c_str(), 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        execl(QUORVIK_PROGRAM, "quorvik", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ASSERT_GT(game, 0);
+    Display* display = XOpenDisplay(name.c_str());
+    ASSERT_NE(display, nullptr);
+
+    Window window = 0;
+    for (int i = 0; i < 100 && !window; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        window = FindWindow(display, "Quorvik");
+    }
+    ASSERT_NE(window, 0u) << "the game window did not open";
+    XWindowAttributes attributes;
+    ASSERT_TRUE(XGetWindowAttributes(display, window, &attributes));
+    EXPECT_EQ(attributes.width, 640);
+    EXPECT_EQ(attributes.height, 480);
+
+    // Two splash pictures of about 9.5 seconds each, then the menu fades in.
+    std::this_thread::sleep_for(std::chrono::seconds(22));
+    EXPECT_GT(PictureSpread(display, window), 100.0) << "the menu over the title picture is showing";
+    int status = 0;
+    ASSERT_EQ(waitpid(game, &status, WNOHANG), 0) << "the game is still running";
+
+    PressCloseBox(display, window);
+    pid_t ended = 0;
+    for (int i = 0; i < 100 && ended == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ended = waitpid(game, &status, WNOHANG);
+    }
+    if (ended == 0) {
+        kill(game, SIGKILL);
+        waitpid(game, &status, 0);
+        FAIL() << "the game did not end after its close box";
+    }
+    XCloseDisplay(display);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadFile("Data/HighScore.dat").size(), 150u) << "the table was saved on the way out";
+}
