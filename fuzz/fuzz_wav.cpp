@@ -1,36 +1,20 @@
 // Feeds arbitrary bytes as a .wav file to the WAV reader's whole walk (Open, StartData, ReadData
 // until the samples run out): it must never read or write outside its buffers, whatever the chunk
 // sizes claim, and must leave no format record and no open file behind.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 
 #include "audio/wav_file_reader.h"
 #include "platform/riff/riff_file.h"
+#include "tests/support/fuzz_input_folder.h"
 
 namespace {
-char gHome[4096];
-// In memory where the machine has it: truncating a file on disk costs milliseconds per input.
-char gFolder[64];
 
-void RemoveFolder() {
-    if (chdir(gFolder) == 0) std::remove("input.wav");
-    if (chdir(gHome) == 0) rmdir(gFolder);
-}
-
-void RunOne(const uint8_t* data, size_t size) {
-    FILE* out = std::fopen("input.wav", "wb");
-    if (!out) std::abort();
-    std::fwrite(data, 1, size, out);
-    std::fclose(out);
-
+void ReadWav(const char* path) {
     RiffFile* file = nullptr;
     WaveFormatBlock format;
     RiffChunk riff;
-    if (WavFileReader::Open("input.wav", &file, &format, &riff) != kWavOk) {
+    if (WavFileReader::Open(path, &file, &format, &riff) != kWavOk) {
         if (file || format) std::abort();
         return;
     }
@@ -56,19 +40,11 @@ void RunOne(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // Inputs are written into a folder of their own; the fuzzer's own working folder (where its
-    // corpus paths are relative to) is left alone between runs.
-    struct stat shm;
-    const char* base = stat("/dev/shm", &shm) == 0 && S_ISDIR(shm.st_mode) ? "/dev/shm" : "/tmp";
-    std::snprintf(gFolder, sizeof gFolder, "%s/quorvik-fuzz-wav-XXXXXX", base);
-    if (!mkdtemp(gFolder) || !getcwd(gHome, sizeof gHome)) std::abort();
-    std::atexit(RemoveFolder);
+    FuzzInputFolder::Create("input.wav");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (chdir(gFolder) != 0) std::abort();
-    RunOne(data, size);
-    if (chdir(gHome) != 0) std::abort();
+    FuzzInputFolder::Run(data, size, ReadWav);
     return 0;
 }

@@ -10,7 +10,7 @@
 
 #include "audio/sound_globals.h"
 #include "audio/tests/allocation_counter.h"
-#include "audio/tests/wav_fixtures.h"
+#include "tests/support/wav_fixtures.h"
 #include "diag/allocation_tracker.h"
 #include "platform/debug/debug_output.h"
 #include "platform/sound/headless/headless_sound.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "audio/tests/wav_fixtures.h"
+#include "tests/support/wav_fixtures.h"
 #include "audio/wav_file_reader.h"
 #include "platform/riff/riff_file.h"
 #include "tests/support/temp_game_folder.h"

@@ -14,7 +14,7 @@
 #include "platform/window/headless/headless_events.h"
 #include "platform/window/window.h"
 #include "render/render_globals.h"
-#include "render/tests/fixture_files.h"
+#include "tests/support/fixture_files.h"
 #include "scene/scene_services.h"
 #include "tests/support/golden_image.h"
 #include "tests/support/temp_game_folder.h"

@@ -9,29 +9,10 @@
 #include "platform/riff/riff_file.h"
 #include "platform/sound/wave_format.h"
 #include "tests/support/temp_game_folder.h"
+#include "tests/support/wav_fixtures.h"
 
 namespace {
 
-std::string U16(uint16_t v) { return std::string{char(v & 0xFF), char(v >> 8)}; }
-std::string U32(uint32_t v) { return U16(uint16_t(v & 0xFFFF)) + U16(uint16_t(v >> 16)); }
-
-// A chunk whose header declares `declared` bytes, followed by `data` and the pad byte if `data`
-// is odd (declared sizes that differ from the data make damaged files).
-std::string ChunkDeclaring(const char* id, uint32_t declared, const std::string& data) {
-    std::string chunk = std::string(id, 4) + U32(declared) + data;
-    if (data.size() % 2) chunk += '\0';
-    return chunk;
-}
-std::string Chunk(const char* id, const std::string& data) {
-    return ChunkDeclaring(id, static_cast<uint32_t>(data.size()), data);
-}
-std::string Riff(const char* form, const std::string& chunks) { return Chunk("RIFF", std::string(form, 4) + chunks); }
-
-// The 16 bytes every "fmt " chunk begins with.
-std::string Fmt16(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits) {
-    const uint16_t block = uint16_t(channels * bits / 8);
-    return U16(tag) + U16(channels) + U32(rate) + U32(rate * block) + U16(block) + U16(bits);
-}
 const std::string kPcmFmt = Chunk("fmt ", Fmt16(1, 1, 22050, 8));
 const std::string kSamples = "\x80\x90\xA0\xB0\xC0";
 const std::string kData = Chunk("data", kSamples);
@@ -116,13 +97,13 @@ TEST_F(RiffFileTest, WalksWavFilesAndRefusesDamagedOnes) {
     };
     const Case cases[] = {
         {"plain PCM", Riff("WAVE", kPcmFmt + kData), ""},
-        {"fmt chunk of 18 bytes", Riff("WAVE", Chunk("fmt ", Fmt16(1, 1, 22050, 8) + U16(0)) + kData), ""},
+        {"fmt chunk of 18 bytes", Riff("WAVE", Chunk("fmt ", Fmt16(1, 1, 22050, 8) + Le16(0)) + kData), ""},
         {"odd LIST chunks before and between", Riff("WAVE", kList + kPcmFmt + kList + kData), ""},
         {"data before fmt", Riff("WAVE", kData + kPcmFmt), ""},
         {"odd data chunk last, without its pad byte",
          [] { std::string f = Riff("WAVE", kPcmFmt + kData); f.pop_back(); return f; }(), ""},
         {"non-PCM with two extra bytes",
-         Riff("WAVE", Chunk("fmt ", Fmt16(2, 1, 22050, 4) + U16(2) + "xy") + kData), "", 2},
+         Riff("WAVE", Chunk("fmt ", Fmt16(2, 1, 22050, 4) + Le16(2) + "xy") + kData), "", 2},
         {"missing file", "", "open"},
         {"empty file", "-", "riff"},
         {"header cut short", "RIFF\x20\0", "riff"},
@@ -132,7 +113,7 @@ TEST_F(RiffFileTest, WalksWavFilesAndRefusesDamagedOnes) {
         {"fmt chunk of 14 bytes", Riff("WAVE", Chunk("fmt ", Fmt16(1, 1, 22050, 8).substr(0, 14)) + kData), "fmt"},
         {"fmt chunk running past the end", Riff("WAVE", ChunkDeclaring("fmt ", 40, Fmt16(1, 1, 22050, 8))), "ascend"},
         {"extra bytes cut short",
-         Riff("WAVE", ChunkDeclaring("fmt ", 24, Fmt16(2, 1, 22050, 4) + U16(6) + "xy")), "extra"},
+         Riff("WAVE", ChunkDeclaring("fmt ", 24, Fmt16(2, 1, 22050, 4) + Le16(6) + "xy")), "extra"},
         {"no data chunk", Riff("WAVE", kPcmFmt + kList), "data"},
         {"data chunk beyond the RIFF chunk's end", Riff("WAVE", kPcmFmt) + kData, "data"},
         {"data chunk running past the end", Riff("WAVE", kPcmFmt + ChunkDeclaring("data", 4000, kSamples)), "read"},

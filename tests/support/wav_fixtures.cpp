@@ -1,4 +1,4 @@
-#include "audio/tests/wav_fixtures.h"
+#include "tests/support/wav_fixtures.h"
 
 std::string Le16(uint16_t value) { return std::string{static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)}; }
 std::string Le32(uint32_t value) {

@@ -1,6 +1,7 @@
 #pragma once
-// Small data files for the rendering tests, written into the test's game folder. Kept apart from
-// the device headers: this is the one test source that includes the scene-file reader.
+// Small data files for the rendering tests (render, scene resources, content checks), written into
+// the test's game folder: pictures, models, textures, lens flares and the setup file. Kept apart
+// from the device headers: this is the one test source that includes the scene-file reader.
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
-// Small .wav files built byte by byte for the audio tests, including damaged ones: a chunk may
-// declare another size than the data it carries.
+// RIFF and .wav files built byte by byte for the tests of the RIFF functions and the WAV reader,
+// including damaged ones: a chunk may declare another size than the data it carries.
 
 #include <cstdint>
 #include <string>
