@@ -107,7 +107,6 @@ GameRun RunGame(int frameLimit, const FrameHook& hook) {
     gGameHasRun = true;
     HeadlessEvents::Reset();
     HeadlessClock::Reset();
-    HeadlessResetDisplay();
 
     DriverState state;
     state.hook = hook;

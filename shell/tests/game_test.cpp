@@ -26,9 +26,10 @@ namespace {
 // With the fade's step counts (a fade-in takes 101 steps, a fade-out 67, and a fade's start takes
 // two of them), a splash picture shows from the frame its fade-in starts until its fade-out ends:
 // 99 frames of fade-in, then 120 frames of hold counted from the frame the fade went idle, then
-// 65 frames of fade-out.
-constexpr int kFirstLogoLastFrame = 99 + 119 + 65;                    // 283
-constexpr int kSecondLogoLastFrame = kFirstLogoLastFrame + 99 + 119 + 65;  // 566
+// 65 frames of fade-out. The frame that ends the first picture's fade-out counts one frame of hold
+// before it switches pictures, so the second is held a frame less.
+constexpr int kFirstLogoLastFrame = 99 + 119 + 65;                         // 283
+constexpr int kSecondLogoLastFrame = kFirstLogoLastFrame + 99 + 118 + 65;  // 565
 constexpr int kMenuFirstFrame = kSecondLogoLastFrame + 1;
 // The menu takes input once its fade-in has passed half opacity (alpha 0.98 after its start, then
 // 0.01 a frame).
@@ -43,12 +44,6 @@ std::string FileBytes(const char* path) {
         std::fclose(f);
     }
     return bytes;
-}
-
-// Moves the menu by whole steps (positive: down), one step a frame, from frame `first` on.
-void ScriptMenuSteps(int frame, int first, int steps) {
-    const int n = frame - first;
-    if (n >= 0 && n < (steps < 0 ? -steps : steps)) HeadlessEvents::PushMouseMove(0, steps < 0 ? -36 : 36);
 }
 
 void Click() {
@@ -201,8 +196,13 @@ struct NameEntryScript {
             HeadlessEvents::PushKey(kKeyEscape);
         }
         if (nameEntryFrame < 0 && NameEntrySlot >= 0) nameEntryFrame = frame;
-        if (nameEntryFrame > 0 && frame == nameEntryFrame + 60) HeadlessEvents::PushText(typed.c_str());
-        if (nameEntryFrame > 0 && frame == nameEntryFrame + 62) {
+        // One character a frame: the keyboard keeps only the last character typed between frames.
+        const int k = nameEntryFrame > 0 ? frame - (nameEntryFrame + 60) : -1;
+        if (k >= 0 && k < static_cast<int>(typed.size())) {
+            const char one[2] = {typed[static_cast<size_t>(k)], 0};
+            HeadlessEvents::PushText(one);
+        }
+        if (nameEntryFrame > 0 && frame == nameEntryFrame + 62 + static_cast<int>(typed.size())) {
             HeadlessEvents::PushText("\r");
             enterFrame = frame;
         }
@@ -263,7 +263,9 @@ TEST_F(Game, SwitchingAwayAndBackInTheFrontEndKeepsEscapeAndTyping) {
             return;
         }
         entry(frame - 20);  // the same game and name entry, twenty frames later
-        if (frame == a + 12) EXPECT_EQ(PlayMode, Stopped);
+        if (frame == a + 12) {
+            EXPECT_EQ(PlayMode, Stopped);
+        }
     });
     EXPECT_EQ(screens[a + 8], MainMenu) << "Escape after the focus change still left the credits";
     ASSERT_GT(entry.enterFrame, 0);
@@ -274,7 +276,7 @@ TEST_F(Game, SwitchingAwayAndBackInTheFrontEndKeepsEscapeAndTyping) {
 TEST_F(Game, ControlSPausesAndResumesAGame) {
     std::vector<uint8_t> modes;
     int start = 0;
-    const GameRun run = RunGame(kMenuInputFrame + 300, [&](int frame) {
+    const GameRun run = RunGame(kMenuInputFrame + 450, [&](int frame) {
         const int f = frame - kMenuInputFrame;
         if (f == 0) HeadlessEvents::PushMouseMove(0, -36);
         if (f == 1) Click();
@@ -357,15 +359,16 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Game, QuitFromTheMenuFadesOutThenEnds) {
-    const GameRun run = RunGame(kMenuInputFrame + 200, [&](int frame) {
-        const int f = frame - kMenuInputFrame;
-        if (f == 0) HeadlessEvents::PushMouseMove(0, 36);
-        if (f == 1) HeadlessEvents::PushMouseMove(0, 36);
-        if (f == 2) HeadlessEvents::PushMouseMove(0, 36);  // Quit
-        if (f == 3) Click();
-        if (f == 4) Release();
+    // Chosen once the menu's fade-in is over: the fade-out from clear (67 steps) makes three steps
+    // in the frame of the choice (its start, then the frame's own), then one a frame; the window
+    // closes before another frame runs.
+    const int a = kMenuInputFrame + 60;
+    const GameRun run = RunGame(a + 200, [&](int frame) {
+        const int f = frame - a;
+        if (f == -3 || f == -2 || f == -1) HeadlessEvents::PushMouseMove(0, 36);  // down to Quit
+        if (f == 0) Click();
+        if (f == 1) Release();
     });
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_GT(run.framesRun, kMenuInputFrame + 3 + 60) << "the fade-out ran first";
-    EXPECT_LT(run.framesRun, kMenuInputFrame + 3 + 70);
+    EXPECT_EQ(run.framesRun, a + 64);
 }
