@@ -8,3 +8,30 @@ uint8_t powerLevel = 0;
 uint8_t superPlasma = 0;
 TimedMessage WaveBanner;
 TimedMessage VictoryMessage;
+
+Alien Aliens[kAlienSlots];
+Shot AlienShots[kShotSlots];
+Shot Lasers[kShotSlots];
+Shot PlasmaShots[kShotSlots];
+Capsule Capsules[kCapsuleKinds];
+RockShield RockShields[kRockShields];
+Billboard ExplosionBillboards[kExplosionSlots];
+ParticleSystem ExplosionParticles[kExplosionSlots];
+
+PlayerShip GlobalShip;
+ShipShield GlobalShipShield;
+uint32_t shieldFrames = 0;
+ParticleSystem ShieldBreakParticles;
+WeaponState GlobalWeapons;
+CapsuleDrop GlobalCapsuleDrop;
+
+ModelInstance Backdrop;
+ModelInstance Earth;
+Camera PlayCamera;
+Light SceneLight;
+Light PlayerShotLight;
+Light AlienShotLight;
+LensFlare LaserFlare;
+LensFlare AlienShotFlare;
+LensFlare PlasmaFlare;
+LensFlare EngineFlare;

@@ -3,10 +3,12 @@
 #include "audio/sound_globals.h"
 #include "frontend/credits_text.h"
 #include "frontend/frontend_globals.h"
+#include "gameplay/play_objects.h"
 #include "gameplay/play_state.h"
 #include "input/input_globals.h"
 #include "render/render_globals.h"
 #include "render/source_rect.h"
+#include "scene/scene_globals.h"
 #include "scene/scene_services.h"
 #include "shell/shell_globals.h"
 
@@ -55,6 +57,7 @@ void StartDevices() {
 }
 
 void LoadAssets() {
+    LoadPlayObjects();
     LoadPicture(FirstSplashPicture, "Data\\Textures\\Halvenor.bmp", Smooth, nullptr);
     LoadPicture(SecondSplashPicture, "Data\\Textures\\Tesselkin.bmp", Smooth, nullptr);
     LoadPicture(TitlePicture, "Data\\Textures\\TitleScreen.bmp", Smooth, nullptr);
@@ -104,11 +107,13 @@ void ReleaseEverything() {
     MenuFont.Release();
     TableFont.Release();
     ReleaseAllSounds();
+    ReleasePlayObjects();
     FirstSplashPicture.Release();
     SecondSplashPicture.Release();
     TitlePicture.Release();
     ExtraShipIcon.Release();
     GlobalMenu.Release();
+    ParticleSprite.Release();
     ReleaseSceneServices();
     GlobalSoundDevice.Release();
     GlobalKeyboard.Release();

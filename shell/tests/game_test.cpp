@@ -20,7 +20,7 @@
 #include "platform/window/window.h"
 #include "shell/game_main.h"
 #include "shell/shell_globals.h"
-#include "shell/tests/game_driver.h"
+#include "shell/tests/game_folder_test.h"
 
 namespace {
 // With the fade's step counts (a fade-in takes 101 steps, a fade-out 67, and a fade's start takes
@@ -276,21 +276,22 @@ TEST_F(Game, SwitchingAwayAndBackInTheFrontEndKeepsEscapeAndTyping) {
 TEST_F(Game, ControlSPausesAndResumesAGame) {
     std::vector<uint8_t> modes;
     int start = 0;
-    const GameRun run = RunGame(kMenuInputFrame + 450, [&](int frame) {
+    // Pause is ignored while the first wave flies in (until about 180 frames into the game).
+    const GameRun run = RunGame(kMenuInputFrame + 600, [&](int frame) {
         const int f = frame - kMenuInputFrame;
         if (f == 0) HeadlessEvents::PushMouseMove(0, -36);
         if (f == 1) Click();
         if (f == 2) Release();
         if (InPlay && start == 0) start = frame;
-        if (start && frame == start + 110) HeadlessEvents::PushKey('S', kModControl);
-        if (start && frame == start + 200) HeadlessEvents::PushKey(kKeyPause);
+        if (start && frame == start + 250) HeadlessEvents::PushKey('S', kModControl);
+        if (start && frame == start + 340) HeadlessEvents::PushKey(kKeyPause);
         if (start) modes.push_back(PlayMode);
     });
     ASSERT_GT(start, 0);
-    ASSERT_GT(modes.size(), 280u);
-    EXPECT_EQ(modes[109], Running);
-    EXPECT_EQ(modes[111], Paused);
-    EXPECT_EQ(modes[199], Paused);
+    ASSERT_GT(modes.size(), 420u);
+    EXPECT_EQ(modes[249], Running);
+    EXPECT_EQ(modes[251], Paused);
+    EXPECT_EQ(modes[339], Paused);
     EXPECT_EQ(modes.back(), Running) << "the un-pause fade-in ended";
     EXPECT_EQ(run.exitCode, 0);
 }

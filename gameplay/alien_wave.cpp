@@ -1,0 +1,7 @@
+#include "gameplay/alien_wave.h"
+
+AlienWave GlobalWave;
+
+void AlienWave::Init() {
+    *this = AlienWave();
+}
