@@ -13,7 +13,7 @@
 #include "platform/window/headless/headless_events.h"
 #include "platform/window/virtual_key.h"
 #include "shell/shell_globals.h"
-#include "shell/tests/game_driver.h"
+#include "shell/tests/game_folder_test.h"
 
 namespace {
 // The menu takes input 48 frames into its fade-in, which begins after the two splash pictures.

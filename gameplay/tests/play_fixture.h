@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "audio/sound_effect.h"
-#include "shell/tests/game_driver.h"
+#include "shell/tests/game_folder_test.h"
 
 class PlayFixture : public GameFolderTest {
 protected:
