@@ -69,39 +69,38 @@ void LinkOrCopy(const std::string& from, const std::string& to, bool copy) {
 }
 }  // namespace
 
-void GameFolderTest::SetUp() {
-    TempGameFolder::SetUp();
-    MakeFolder("Data");
-    const std::string source = QUORVIK_GAME_DATA;
-    DIR* dir = opendir(source.c_str());
-    ASSERT_NE(dir, nullptr) << "the generated Data folder is missing: " << source;
+bool PrepareGameData(const char* source) {
+    mkdir("Data", 0755);
+    DIR* dir = opendir(source);
+    if (!dir) return false;
     while (dirent* entry = readdir(dir)) {
         const std::string name = entry->d_name;
         if (name == "." || name == ".." || name == "Setup.vlf") continue;
-        LinkOrCopy(source + "/" + name, "Data/" + name, name == "HighScore.dat");
+        LinkOrCopy(std::string(source) + "/" + name, "Data/" + name, name == "HighScore.dat");
     }
     closedir(dir);
-    WriteSetup(1, 640, 480);
+    return true;
 }
 
-void GameFolderTest::WriteSetup(int windowed, int width, int height) {
+bool WriteGameSetup(int windowed, int width, int height) {
     SceneFile file;
     file.Init();
     SceneChunk* chunk = file.AddChunk();
-    ASSERT_NE(chunk, nullptr);
+    if (!chunk) return false;
     chunk->Init("velmora_init", static_cast<int32_t>(file.chunkCount));
     chunk->setup.deviceGuid = kRgbDeviceGuid;
     chunk->setup.windowed = windowed;
     chunk->setup.width = width;
     chunk->setup.height = height;
     chunk->setup.bitsPerPixel = 16;
-    ASSERT_TRUE(file.Write("Data/Setup.vlf"));
+    const bool written = file.Write("Data/Setup.vlf");
     file.Release();
+    return written;
 }
 
 GameRun RunGame(int frameLimit, const FrameHook& hook) {
     if (gGameHasRun) {
-        ADD_FAILURE() << "one game per process: run this test alone (ctest does)";
+        std::fprintf(stderr, "one game per process: run this test alone (ctest does)\n");
         return {};
     }
     gGameHasRun = true;
@@ -114,6 +113,7 @@ GameRun RunGame(int frameLimit, const FrameHook& hook) {
     HeadlessEvents::SetIdleHandler(OnIdle, &state);
 
     GameRun run;
+    run.ran = true;
     run.exitCode = GameMain(nullptr);
     HeadlessEvents::SetIdleHandler(nullptr, nullptr);
     run.framesRun = state.framesRun;

@@ -11,20 +11,19 @@
 #include <functional>
 #include <string>
 
-#include "tests/support/temp_game_folder.h"
+// Fills the working folder's Data folder from a generated one (`source`): every entry linked,
+// except the high-score table, which the game rewrites and is copied. False when `source` cannot
+// be read.
+bool PrepareGameData(const char* source);
 
-// A temporary game folder holding the generated Data folder (linked, except the files the game
-// writes, which are copied) and a setup record for a 640 x 480 window with the software device.
-class GameFolderTest : public TempGameFolder {
-protected:
-    void SetUp() override;
-    // Writes Data/Setup.vlf for the given mode.
-    static void WriteSetup(int windowed, int width, int height);
-};
+// Writes Data/Setup.vlf: the primary display, the software device, the given mode. False when it
+// cannot be written.
+bool WriteGameSetup(int windowed, int width, int height);
 
 struct GameRun {
     int exitCode = -1;
     int framesRun = 0;      // frames the main loop ran
+    bool ran = false;       // false when a game had already run in this process
 };
 
 // Called before frame `frame` (1 for the first) runs.

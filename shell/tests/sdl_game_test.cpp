@@ -1,9 +1,6 @@
 // The real quorvik program with its SDL back ends in a private X server: it opens its window, goes
 // through the splash pictures to the menu, and ends cleanly, saving the high-score table, when the
 // window's close box is pressed (the window manager's close request, WM_DELETE_WINDOW).
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -15,7 +12,12 @@
 #include <thread>
 
 #include "platform/window/tests/xvfb_server.h"
-#include "shell/tests/game_driver.h"
+#include "shell/tests/game_folder_test.h"
+
+// Xlib's macros (None, Bool, Status) would break the test framework's headers: it comes last.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace {
 // The window titled `title` among the root's children (the game's window has no manager around it).
@@ -56,6 +58,21 @@ double PictureSpread(Display* display, Window window) {
     return squares / n - mean * mean;
 }
 
+// Windows can come and go under our feet (the game's window may be re-made when its renderer is
+// set up): a request about a window that no longer exists is not fatal here.
+int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
+
+// Kills the game if the test ends early, so no game outlives its test.
+struct ChildGuard {
+    pid_t pid = -1;
+    ~ChildGuard() {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
 void PressCloseBox(Display* display, Window window) {
     XEvent event{};
     event.xclient.type = ClientMessage;
@@ -85,6 +102,8 @@ TEST_F(SdlGame, OpensReachesTheMenuAndQuitsWithTheCloseBox) {
         _exit(127);
     }
     ASSERT_GT(game, 0);
+    ChildGuard guard{game};
+    XSetErrorHandler(IgnoreXErrors);
     Display* display = XOpenDisplay(name.c_str());
     ASSERT_NE(display, nullptr);
 
@@ -94,13 +113,15 @@ TEST_F(SdlGame, OpensReachesTheMenuAndQuitsWithTheCloseBox) {
         window = FindWindow(display, "Quorvik");
     }
     ASSERT_NE(window, 0u) << "the game window did not open";
-    XWindowAttributes attributes;
-    ASSERT_TRUE(XGetWindowAttributes(display, window, &attributes));
-    EXPECT_EQ(attributes.width, 640);
-    EXPECT_EQ(attributes.height, 480);
 
     // Two splash pictures of about 9.5 seconds each, then the menu fades in.
     std::this_thread::sleep_for(std::chrono::seconds(22));
+    window = FindWindow(display, "Quorvik");
+    ASSERT_NE(window, 0u);
+    XWindowAttributes attributes{};
+    ASSERT_TRUE(XGetWindowAttributes(display, window, &attributes));
+    EXPECT_EQ(attributes.width, 640);
+    EXPECT_EQ(attributes.height, 480);
     EXPECT_GT(PictureSpread(display, window), 100.0) << "the menu over the title picture is showing";
     int status = 0;
     ASSERT_EQ(waitpid(game, &status, WNOHANG), 0) << "the game is still running";
@@ -111,11 +132,8 @@ TEST_F(SdlGame, OpensReachesTheMenuAndQuitsWithTheCloseBox) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         ended = waitpid(game, &status, WNOHANG);
     }
-    if (ended == 0) {
-        kill(game, SIGKILL);
-        waitpid(game, &status, 0);
-        FAIL() << "the game did not end after its close box";
-    }
+    if (ended == 0) FAIL() << "the game did not end after its close box";
+    guard.pid = -1;
     XCloseDisplay(display);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
