@@ -47,8 +47,11 @@ void PlayFixture::SetUp() {
     NextLightIndex = 0;
     PlayMode = Stopped;
     InPlay = 0;
+    // The state a fresh program starts with, which a game never resets.
     GlobalScreenFade = ScreenFade{};
     GlobalWave.Init();
+    GlobalWeapons = WeaponState{};
+    GlobalShip.destroyedFrames = 0;
 
     MainWindowRect = WindowRect{0, 0, 640, 480};
     CreateMainWindow(1, nullptr);

@@ -12,6 +12,8 @@
 #include "gameplay/tests/play_fixture.h"
 #include "platform/clock/clock.h"
 #include "platform/clock/headless/headless_clock.h"
+#include "platform/window/headless/headless_events.h"
+#include "platform/window/virtual_key.h"
 #include "shell/shell_globals.h"
 
 namespace {
@@ -220,6 +222,26 @@ TEST_F(ShipTest, TheShipRespawnsOnItsTimingsUntilNoShipIsLeft) {
     ASSERT_TRUE(FramesUntil([] { return InPlay == 0; }, 80));
     EXPECT_EQ(GlobalShip.state, ShipState::Destroyed);
     EXPECT_EQ(GlobalScreenFade.FadePhase, FadingIn) << "the front end fades in";
+}
+
+// The last ship lost while an Escape's fade-out runs leaves that fade alone: the screen does not
+// clear again and the game ends when the Escape's fade ends.
+TEST_F(ShipTest, TheLastShipLostDuringEscapeKeepsTheEndingFade) {
+    StartColumnWave();
+    lives = 0;
+    GlobalShip.pendingHit = 1;
+    HeadlessEvents::PushKey(kKeyEscape);
+    float alpha = 0.0f;
+    int frames = 0;
+    while (InPlay && frames < 200) {
+        Frame();
+        ++frames;
+        if (!InPlay) break;   // the front end's fade-in begins
+        EXPECT_GE(GlobalScreenFade.FadeAlpha, alpha) << "frame " << frames;
+        alpha = GlobalScreenFade.FadeAlpha;
+    }
+    EXPECT_EQ(frames, 65);
+    EXPECT_EQ(lives, -1);
 }
 
 TEST_F(ShipTest, AnAlienShotDestroysTheShipButPassesABlinkingOneAndVanishesOnTheShield) {
