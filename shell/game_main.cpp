@@ -1,6 +1,7 @@
 #include "shell/game_main.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "diag/allocation_tracker.h"
 #include "frontend/front_end_frame.h"
@@ -40,6 +41,13 @@ uint32_t MicrosecondsUntilDue() {
     return static_cast<uint32_t>(microseconds < 100000 ? microseconds : 100000);
 }
 
+// The display went away for good: no window call can work any more, so the table is saved (as at
+// any other end) and the program ends at once.
+void OnDisplayLost() {
+    if (StartupComplete) GlobalHighScoreTable.Save();
+    std::_Exit(0);
+}
+
 void StartUp(InstanceHandle instance) {
     SetupRecord setup;
     if (!ReadSetup(&setup)) {
@@ -75,6 +83,7 @@ void StartUp(InstanceHandle instance) {
 int GameMain(InstanceHandle instance) {
     QuitRequested = 0;
     MainInstance = instance;
+    SetDisplayLostHandler(OnDisplayLost);
     StartUp(instance);
 
     WindowMessage message;

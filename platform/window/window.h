@@ -157,6 +157,13 @@ bool ClientPointToScreen(WindowHandle window, WindowPoint* point);
 // Returns kMessageBoxResultOk.
 int ShowMessageBox(WindowHandle owner, const char* text, const char* caption, uint32_t type);
 
+// Called at most once, when the connection to the display is lost for good (the display server
+// ended). No window call can work any more; the handler saves what must not be lost and ends the
+// program (std::_Exit). If it returns, the program ends with exit code 1. The headless twin never
+// loses its display.
+using DisplayLostHandler = void (*)();
+void SetDisplayLostHandler(DisplayLostHandler handler);
+
 // Ends the window system: every window goes (without messages), the queue and the classes are
 // emptied, the cursor counter is reset (SDL video, once started, runs on). Harmless when nothing was
 // started or it was already ended.

@@ -139,3 +139,35 @@ TEST_F(SdlGame, OpensReachesTheMenuAndQuitsWithTheCloseBox) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(ReadFile("Data/HighScore.dat").size(), 150u) << "the table was saved on the way out";
 }
+
+TEST_F(SdlGame, SavesTheTableAndEndsWhenTheDisplayGoesAway) {
+    XvfbServer server;
+    const std::string& name = server.Start("1024x768x24");
+    if (name.empty()) GTEST_SKIP() << "no X server";
+    std::remove("Data/HighScore.dat");
+
+    const pid_t game = fork();
+    if (game == 0) {
+        setenv("DISPLAY", name.c_str(), 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        execl(QUORVIK_PROGRAM, "quorvik", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ASSERT_GT(game, 0);
+    ChildGuard guard{game};
+    std::this_thread::sleep_for(std::chrono::seconds(4));  // well past start-up, on the first splash
+    int status = 0;
+    ASSERT_EQ(waitpid(game, &status, WNOHANG), 0) << "the game is running";
+    server.Stop();
+
+    pid_t ended = 0;
+    for (int i = 0; i < 100 && ended == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ended = waitpid(game, &status, WNOHANG);
+    }
+    ASSERT_NE(ended, 0) << "the game did not end without its display";
+    guard.pid = -1;
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadFile("Data/HighScore.dat").size(), 150u);
+}

@@ -314,6 +314,8 @@ bool WindowBackEndClientArea(int slot, WindowRect* client) {
 
 void WindowBackEndPumpEvents() { HeadlessEvents::Deliver(); }
 bool WindowBackEndWaitForEvents() { return gScriptCount > 0; }
+void SetDisplayLostHandler(DisplayLostHandler) {}
+
 void WindowBackEndWaitFor(uint32_t /*microseconds*/) {
     if (gIdleHandler) gIdleHandler(gIdleContext);
 }

@@ -1,13 +1,29 @@
 #include "platform/window/sdl/sdl_video.h"
 
 #include <SDL.h>
+#include <X11/Xlib.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/window/window.h"
 
 namespace {
 enum class VideoState { NotTried, Running, Unavailable };
 VideoState gState = VideoState::NotTried;
+DisplayLostHandler gDisplayLost = nullptr;
+
+// The X connection is gone for good (the server ended): Xlib would end the process with a failure
+// as soon as this returns, so the program's handler runs first and ends it in its own way.
+int OnDisplayConnectionLost(::Display*) {
+    std::fprintf(stderr, "Quorvik: the display went away\n");
+    if (gDisplayLost) gDisplayLost();
+    std::_Exit(1);
+}
 }  // namespace
+
+void SetDisplayLostHandler(DisplayLostHandler handler) { gDisplayLost = handler; }
 
 bool SdlVideoReady() {
     if (gState == VideoState::NotTried) {
@@ -16,6 +32,8 @@ bool SdlVideoReady() {
         SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
             gState = VideoState::Running;
+            const char* driver = SDL_GetCurrentVideoDriver();
+            if (driver && std::strcmp(driver, "x11") == 0) XSetIOErrorHandler(OnDisplayConnectionLost);
         } else {
             gState = VideoState::Unavailable;
             std::fprintf(stderr, "Quorvik: no video device, so no window or message box can be shown (%s)\n",
