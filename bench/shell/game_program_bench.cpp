@@ -128,13 +128,7 @@ void IdleMenuCpuShare() {
     if (folder.empty() || chdir(folder.c_str()) != 0) return;
     PrepareGameData(QUORVIK_GAME_DATA);
     WriteGameSetup(1, 640, 480);
-    const pid_t game = fork();
-    if (game == 0) {
-        setenv("DISPLAY", display.c_str(), 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        execl(QUORVIK_PROGRAM, "quorvik", static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    const pid_t game = StartRealGame(QUORVIK_PROGRAM, display.c_str());
     // Both splash pictures (about 19 seconds), then the menu's fade-in.
     std::this_thread::sleep_for(std::chrono::seconds(25));
     const long before = CpuTicks(game);
@@ -144,7 +138,10 @@ void IdleMenuCpuShare() {
     const double seconds = std::chrono::duration<double>(Clock::now() - from).count();
     kill(game, SIGINT);  // Ctrl+C: the game closes its window and ends
     int status = 0;
-    waitpid(game, &status, 0);
+    if (!WaitForGameExit(game, 10000, &status)) {
+        kill(game, SIGKILL);
+        waitpid(game, &status, 0);
+    }
     std::system(("rm -rf '" + folder + "'").c_str());
     if (before < 0 || after < 0) {
         std::printf("idle menu CPU share: the game was not running\n");

@@ -1,12 +1,14 @@
 #include "shell/tests/game_driver.h"
 
 #include <dirent.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "platform/clock/clock.h"
 #include "platform/clock/headless/headless_clock.h"
@@ -121,3 +123,23 @@ GameRun RunGame(int frameLimit, const FrameHook& hook) {
 }
 
 bool SaveFrame(const std::string& path) { return HeadlessWriteFramePng(path.c_str()); }
+
+int StartRealGame(const char* program, const char* display) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setenv("DISPLAY", display, 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        execl(program, "quorvik", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return pid;
+}
+
+bool WaitForGameExit(int pid, int milliseconds, int* status) {
+    for (int waited = 0; waited <= milliseconds; waited += 50) {
+        if (waitpid(pid, status, WNOHANG) == pid) return true;
+        const timespec pause{0, 50 * 1000000L};
+        nanosleep(&pause, nullptr);
+    }
+    return false;
+}

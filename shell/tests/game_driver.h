@@ -33,5 +33,11 @@ using FrameHook = std::function<void(int frame)>;
 // frames later ends the process with a failure.
 GameRun RunGame(int frameLimit, const FrameHook& hook);
 
+// Starts the real quorvik program (SDL back ends) at `program` in the working folder, on the X
+// display `display`, without sound. Returns its process id, or -1.
+int StartRealGame(const char* program, const char* display);
+// Waits up to `milliseconds` for the process to end; true with its wait status when it did.
+bool WaitForGameExit(int pid, int milliseconds, int* status);
+
 // The last presented frame as a PNG at `path` (for a look at what the player saw).
 bool SaveFrame(const std::string& path);

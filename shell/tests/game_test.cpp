@@ -35,16 +35,6 @@ constexpr int kMenuFirstFrame = kSecondLogoLastFrame + 1;
 // 0.01 a frame).
 constexpr int kMenuInputFrame = kMenuFirstFrame + 48;
 
-std::string FileBytes(const char* path) {
-    std::string bytes;
-    if (FILE* f = std::fopen(path, "rb")) {
-        char buffer[512];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
-        std::fclose(f);
-    }
-    return bytes;
-}
 
 void Click() {
     HeadlessEvents::PushMouseButton(0, true);
@@ -55,6 +45,9 @@ void Release() {
 }  // namespace
 
 class Game : public GameFolderTest {
+public:
+    static std::string TableBytes() { return ReadFile("Data/HighScore.dat"); }
+
 protected:
     void SetUp() override {
         GameFolderTest::SetUp();
@@ -74,7 +67,7 @@ class GameWithoutSetup : public Game, public ::testing::WithParamInterface<Setup
 TEST_P(GameWithoutSetup, ShowsOnlyTheSetupMessageAndEnds) {
     std::remove("Data/Setup.vlf");
     if (GetParam().contents) WriteFile("Data/Setup.vlf", GetParam().contents);
-    const std::string table = FileBytes("Data/HighScore.dat");
+    const std::string table = Game::TableBytes();
     const GameRun run = RunGame(100, nullptr);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.framesRun, 0);
@@ -82,7 +75,7 @@ TEST_P(GameWithoutSetup, ShowsOnlyTheSetupMessageAndEnds) {
     EXPECT_EQ(HeadlessEvents::MessageBoxCount(), 1);
     EXPECT_STREQ(HeadlessEvents::LastMessageBoxCaption(), "Could Not Load Setup.vlf");
     EXPECT_STREQ(HeadlessEvents::LastMessageBoxText(), "Please run Setup.exe before running the game.");
-    EXPECT_EQ(FileBytes("Data/HighScore.dat"), table);
+    EXPECT_EQ(Game::TableBytes(), table);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -94,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Game, AFailedRendererNamesItsCodeLoadsNothingAndLeavesTheTableAlone) {
     HeadlessFailCall(GraphicsCall::CreateDevice, 0, -1);
-    const std::string table = FileBytes("Data/HighScore.dat");
+    const std::string table = Game::TableBytes();
     const GameRun run = RunGame(100, nullptr);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.framesRun, 0);
@@ -103,7 +96,7 @@ TEST_F(Game, AFailedRendererNamesItsCodeLoadsNothingAndLeavesTheTableAlone) {
     EXPECT_STREQ(HeadlessEvents::LastMessageBoxText(), "CreateRender() Failed - Error Code: 12");
     EXPECT_EQ(StartupComplete, 0);
     EXPECT_EQ(MenuFont.cellWidth, 0.0f) << "nothing is loaded after a failed renderer";
-    EXPECT_EQ(FileBytes("Data/HighScore.dat"), table);
+    EXPECT_EQ(Game::TableBytes(), table);
 }
 
 // --- The front end ---
@@ -206,7 +199,7 @@ struct NameEntryScript {
             HeadlessEvents::PushText("\r");
             enterFrame = frame;
         }
-        if (enterFrame > 0 && frame == enterFrame + 2) tableAfterEnter = FileBytes("Data/HighScore.dat");
+        if (enterFrame > 0 && frame == enterFrame + 2) tableAfterEnter = Game::TableBytes();
     }
 };
 
@@ -229,14 +222,14 @@ TEST_F(Game, AFinishedGameEntersTheTableAndTheNameIsSavedAtEnter) {
     EXPECT_EQ(savedScore, 4321u);
     EXPECT_STREQ(row.name, "ACE");
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(FileBytes("Data/HighScore.dat").substr(0, 15), record);
+    EXPECT_EQ(Game::TableBytes().substr(0, 15), record);
 }
 
 TEST_F(Game, AnEmptyNameIsStoredAsTildes) {
     NameEntryScript script;
     const GameRun run = RunGame(kMenuInputFrame + 600, std::ref(script));
     ASSERT_GT(script.enterFrame, 0);
-    EXPECT_EQ(FileBytes("Data/HighScore.dat").substr(0, 7), "~~~    ");
+    EXPECT_EQ(Game::TableBytes().substr(0, 7), "~~~    ");
     EXPECT_EQ(run.exitCode, 0);
 }
 
@@ -345,7 +338,7 @@ TEST_P(GameClosing, EndsWithCodeZeroAndSavesTheTable) {
     });
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_LE(run.framesRun, c.frame + 1) << "no frame runs after the window has gone";
-    EXPECT_EQ(FileBytes("Data/HighScore.dat").size(), 150u);
+    EXPECT_EQ(Game::TableBytes().size(), 150u);
     EXPECT_EQ(QuitRequested, 1);
 }
 

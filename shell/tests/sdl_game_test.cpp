@@ -94,13 +94,7 @@ TEST_F(SdlGame, OpensReachesTheMenuAndQuitsWithTheCloseBox) {
     if (name.empty()) GTEST_SKIP() << "no X server";
     std::remove("Data/HighScore.dat");
 
-    const pid_t game = fork();
-    if (game == 0) {
-        setenv("DISPLAY", name.c_str(), 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        execl(QUORVIK_PROGRAM, "quorvik", static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    const pid_t game = StartRealGame(QUORVIK_PROGRAM, name.c_str());
     ASSERT_GT(game, 0);
     ChildGuard guard{game};
     XSetErrorHandler(IgnoreXErrors);
@@ -127,12 +121,7 @@ TEST_F(SdlGame, OpensReachesTheMenuAndQuitsWithTheCloseBox) {
     ASSERT_EQ(waitpid(game, &status, WNOHANG), 0) << "the game is still running";
 
     PressCloseBox(display, window);
-    pid_t ended = 0;
-    for (int i = 0; i < 100 && ended == 0; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        ended = waitpid(game, &status, WNOHANG);
-    }
-    if (ended == 0) FAIL() << "the game did not end after its close box";
+    if (!WaitForGameExit(game, 10000, &status)) FAIL() << "the game did not end after its close box";
     guard.pid = -1;
     XCloseDisplay(display);
     ASSERT_TRUE(WIFEXITED(status));
@@ -146,13 +135,7 @@ TEST_F(SdlGame, SavesTheTableAndEndsWhenTheDisplayGoesAway) {
     if (name.empty()) GTEST_SKIP() << "no X server";
     std::remove("Data/HighScore.dat");
 
-    const pid_t game = fork();
-    if (game == 0) {
-        setenv("DISPLAY", name.c_str(), 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        execl(QUORVIK_PROGRAM, "quorvik", static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    const pid_t game = StartRealGame(QUORVIK_PROGRAM, name.c_str());
     ASSERT_GT(game, 0);
     ChildGuard guard{game};
     std::this_thread::sleep_for(std::chrono::seconds(4));  // well past start-up, on the first splash
@@ -160,12 +143,7 @@ TEST_F(SdlGame, SavesTheTableAndEndsWhenTheDisplayGoesAway) {
     ASSERT_EQ(waitpid(game, &status, WNOHANG), 0) << "the game is running";
     server.Stop();
 
-    pid_t ended = 0;
-    for (int i = 0; i < 100 && ended == 0; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        ended = waitpid(game, &status, WNOHANG);
-    }
-    ASSERT_NE(ended, 0) << "the game did not end without its display";
+    ASSERT_TRUE(WaitForGameExit(game, 10000, &status)) << "the game did not end without its display";
     guard.pid = -1;
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
