@@ -235,7 +235,18 @@ void PlayFrame(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()) * width * height * 1e-6, benchmark::Counter::kIsRate);
     state.SetLabel(std::to_string(width) + "x" + std::to_string(height) + ", " + std::to_string(inEffect) +
                    (inEffect == 1 ? " thread" : " threads (bands)"));
-    display->Release();  // frees every surface, buffer and the device
+    // Everything the frame made goes back, the 3D object's reference included: the display (and
+    // with it every surface) is freed only when both of its references are released.
+    for (Mesh* mesh : {&small, &medium, &large}) {
+        mesh->screen->Release();
+        mesh->source->Release();
+    }
+    for (Surface* texture : {backdropTexture, modelTexture, glyphTexture}) texture->Release();
+    device->Release();
+    depth->Release();
+    back->Release();
+    graphics->Release();
+    if (display->Release() != 0) state.SkipWithError("a reference to the display was left behind");
 }
 
 BENCHMARK(PlayFrame)
