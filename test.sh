@@ -11,22 +11,37 @@ cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 cmake --build build/test -j "$jobs"
 (cd build/test && ctest --output-on-failure -j "$jobs" --timeout 600)
 
-# Fuzz targets: clang with libFuzzer and the address and undefined-behaviour sanitizers.
-FUZZ_SECONDS=${FUZZ_SECONDS:-30}
+# The soak: the whole game under the address and undefined-behaviour sanitizers for 100,000 frames
+# of random input (only its program and the Data folder are built in this configuration).
+cmake -S . -B build/sanitize -DQUORVIK_SANITIZE=ON -DQUORVIK_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+cmake --build build/sanitize -j "$jobs" --target soak_test quorvik_data
+(cd build/sanitize && ctest --output-on-failure -R '^Soak\.')
+
+# Fuzz targets: clang with libFuzzer and the address and undefined-behaviour sanitizers. Each first
+# replays its seeds (fuzz/corpus/<name>) and every input that once failed (fuzz/crashes/<name>),
+# then fuzzes for FUZZ_SECONDS; an input that fails now is kept in fuzz/crashes/<name>/.
+FUZZ_SECONDS=${FUZZ_SECONDS:-20}
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -DQUORVIK_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
-cmake --build build/fuzz -j "$jobs"
+cmake --build build/fuzz -j "$jobs" --target quorvik_fuzz_targets
 failed=0
 for target in build/fuzz/fuzz/fuzz_*; do
   [ -x "$target" ] || continue
   name=$(basename "$target")
   corpus="fuzz/corpus/${name#fuzz_}"
+  crashes="fuzz/crashes/${name#fuzz_}"
+  mkdir -p "$crashes"
   work=$(mktemp -d)
-  echo "== $name for ${FUZZ_SECONDS}s"
-  if ! "$target" -max_total_time="$FUZZ_SECONDS" -print_final_stats=0 "$work" "$corpus" > "$work.log" 2>&1; then
+  echo "== $name: seeds and past failures, then ${FUZZ_SECONDS}s"
+  if ! "$target" -runs=0 -artifact_prefix="$crashes/" "$corpus" "$crashes" > "$work.log" 2>&1 ||
+     ! "$target" -max_total_time="$FUZZ_SECONDS" -print_final_stats=1 -artifact_prefix="$crashes/" \
+         "$work" "$corpus" "$crashes" >> "$work.log" 2>&1; then
     tail -40 "$work.log"
-    echo "$name found a fault"
+    echo "$name found a fault; the input is in $crashes/"
     failed=1
+  else
+    grep -E '^stat::number_of_executed_units' "$work.log" | tail -1 | sed "s/^/   /"
   fi
+  rmdir "$crashes" 2> /dev/null || true
   rm -rf "$work" "$work.log"
 done
 [ "$failed" = 0 ] || exit 1

@@ -3,8 +3,9 @@
 // into a folder of the target's own, and the reader runs inside that folder. The fuzzer's working
 // folder, which its corpus paths are relative to, is left alone between runs. The folder is in
 // memory under /dev/shm where the machine has it (truncating a file on disk costs milliseconds
-// per input), else under /tmp, and goes at exit.
+// per input), else under /tmp, and goes at exit with everything in it.
 
+#include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,6 +26,15 @@ public:
         std::atexit(Remove);
     }
 
+    // Calls `prepare()` inside the folder (after Create, for what every input shares: folders,
+    // files the input names) and goes back to the fuzzer's folder.
+    template <class Prepare>
+    static void Within(Prepare prepare) {
+        if (chdir(folder_) != 0) std::abort();
+        prepare();
+        if (chdir(home_) != 0) std::abort();
+    }
+
     // Writes `data` as the input file, then calls `read(inputName)` inside the folder and goes
     // back to the fuzzer's folder.
     template <class Read>
@@ -39,9 +49,13 @@ public:
     }
 
 private:
+    // The folder and everything in it: a target may keep files beside its input.
     static void Remove() {
-        if (chdir(folder_) == 0) std::remove(input_);
-        if (chdir(home_) == 0) rmdir(folder_);
+        if (chdir(home_) == 0) nftw(folder_, RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+    }
+    static int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) {
+        std::remove(path);
+        return 0;
     }
 
     static inline char home_[4096] = {};
