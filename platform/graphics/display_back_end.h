@@ -31,5 +31,9 @@ void GraphicsBackEndRestoreDisplayMode();
 // for it on the desktop (window mode) or the whole mode (full screen).
 void GraphicsBackEndPresent(WindowHandle window, const uint16_t* pixels, int width, int height, int pitch,
                     raster::PixelFormat format, const PixelRect& destination);
+// True while no picture is wanted: the device skips clearing and drawing (every call still checks
+// its arguments and succeeds as before), so tools can run frames nobody looks at cheaply. The SDL
+// back end always draws.
+bool GraphicsBackEndSkipsDrawing();
 // The display device is gone: free whatever presenting holds.
 void GraphicsBackEndRelease();

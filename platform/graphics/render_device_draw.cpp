@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/graphics/display_back_end.h"
 #include "platform/graphics/display_device.h"
 #include "platform/graphics/graphics_constants.h"
 #include "platform/graphics/render_device.h"
@@ -296,6 +297,7 @@ GraphicsResult RenderDevice::Clear(uint32_t count, const PixelRect* rects, uint3
     const bool clearColour = (flags & kClearTarget) != 0;
     const bool clearDepth = (flags & kClearZBuffer) != 0;
     if (clearDepth && !target.depth) return kNoZBuffer;
+    if (GraphicsBackEndSkipsDrawing()) return kGraphicsOk;
     const float depth = std::isfinite(z) ? std::clamp(z, 0.0f, 1.0f) : 1.0f;
     const raster::Rect view = ClipRect();
     auto clearOne = [&](const raster::Rect& r) {
@@ -453,7 +455,7 @@ GraphicsResult RenderDevice::DrawIndexedPrimitive(PrimitiveType type, uint32_t f
     if (type != PrimitiveType::TriangleList) return kInvalidPrimitiveType;
     if (fvf != kFvfScreenVertex && fvf != kFvfModelVertex) return kInvalidVertexFormat;
     if (!vertices || !indices || indexCount % 3 != 0 || vertexCount > kMaxVertices) return kInvalidParams;
-    if (vertexCount == 0 || indexCount == 0) return kGraphicsOk;
+    if (vertexCount == 0 || indexCount == 0 || GraphicsBackEndSkipsDrawing()) return kGraphicsOk;
     raster::Target target;
     if (!BuildTarget(target)) return kSurfaceBusy;
     raster::State state;
@@ -478,7 +480,7 @@ GraphicsResult RenderDevice::DrawIndexedPrimitiveVB(PrimitiveType type, VertexBu
     if (!buffer || !indices || indexCount % 3 != 0) return kInvalidParams;
     if (buffer->IsLocked()) return kVertexBufferLocked;
     if (static_cast<uint64_t>(startVertex) + vertexCount > buffer->VertexCount()) return kInvalidParams;
-    if (vertexCount == 0 || indexCount == 0) return kGraphicsOk;
+    if (vertexCount == 0 || indexCount == 0 || GraphicsBackEndSkipsDrawing()) return kGraphicsOk;
     raster::Target target;
     if (!BuildTarget(target)) return kSurfaceBusy;
     raster::State state;

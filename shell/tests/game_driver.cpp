@@ -108,6 +108,7 @@ GameRun RunGame(int frameLimit, const FrameHook& hook) {
     gGameHasRun = true;
     HeadlessEvents::Reset();
     HeadlessClock::Reset();
+    HeadlessSkipDrawing(false);
 
     DriverState state;
     state.hook = hook;
@@ -123,6 +124,8 @@ GameRun RunGame(int frameLimit, const FrameHook& hook) {
 }
 
 bool SaveFrame(const std::string& path) { return HeadlessWriteFramePng(path.c_str()); }
+
+void DrawFrames(bool draw) { HeadlessSkipDrawing(!draw); }
 
 int StartRealGame(const char* program, const char* display) {
     const pid_t pid = fork();

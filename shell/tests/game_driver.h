@@ -41,3 +41,9 @@ bool WaitForGameExit(int pid, int milliseconds, int* status);
 
 // The last presented frame as a PNG at `path` (for a look at what the player saw).
 bool SaveFrame(const std::string& path);
+
+// false: the headless device skips clearing, drawing and presenting until drawing is turned back
+// on, for the frames of a long run nobody looks at; the game's logic runs the same either way. A
+// hook may switch it at any frame (turn it on a frame before one to be saved). RunGame starts with
+// drawing on.
+void DrawFrames(bool draw);

@@ -20,6 +20,7 @@ struct HeadlessState {
     FailurePlan plans[static_cast<int>(GraphicsCall::Count)];
     raster::PixelFormat format = raster::PixelFormat::Rgb565;
     bool offerPlainZBuffer = true;
+    bool skipDrawing = false;
     bool fullScreen = false;
     int displayIndex = 0;
     OwnedArray<uint16_t> frame;
@@ -39,6 +40,7 @@ void HeadlessResetDisplay() {
     for (FailurePlan& plan : s.plans) plan = FailurePlan{};
     s.format = raster::PixelFormat::Rgb565;
     s.offerPlainZBuffer = true;
+    s.skipDrawing = false;
     s.fullScreen = false;
     s.displayIndex = 0;
     s.frame.reset();
@@ -53,6 +55,8 @@ void HeadlessFailCall(GraphicsCall call, int successesFirst, int failures) {
 
 void HeadlessUsePixelFormat(raster::PixelFormat format) { State().format = format; }
 void HeadlessOfferPlainZBuffer(bool offer) { State().offerPlainZBuffer = offer; }
+void HeadlessSkipDrawing(bool skip) { State().skipDrawing = skip; }
+bool GraphicsBackEndSkipsDrawing() { return State().skipDrawing; }
 HeadlessFrame HeadlessLastFrame() { return State().last; }
 
 bool HeadlessWriteFramePng(const char* path) {
@@ -116,7 +120,7 @@ void GraphicsBackEndPresent(WindowHandle, const uint16_t* pixels, int width, int
                     raster::PixelFormat format, const PixelRect& destination) {
     HeadlessState& s = State();
     const size_t needed = static_cast<size_t>(width) * height;
-    if (!pixels || needed == 0) return;
+    if (!pixels || needed == 0 || s.skipDrawing) return;
     if (needed > s.frameCapacity) {
         s.frame = MakeOwnedArray<uint16_t>(needed);
         s.frameCapacity = s.frame ? needed : 0;

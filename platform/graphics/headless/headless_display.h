@@ -21,6 +21,10 @@ void HeadlessUsePixelFormat(raster::PixelFormat format);
 // false: EnumZBufferFormats offers only the 16-bit depth format with a stencil part.
 void HeadlessOfferPlainZBuffer(bool offer);
 
+// true: clears and draws do nothing and presenting keeps the last picture, for frames nobody looks
+// at (a long run of the game only to see where it ends). Reset turns drawing back on.
+void HeadlessSkipDrawing(bool skip);
+
 // The last presented picture (a copy owned by the back end; pixels nullptr before the first).
 struct HeadlessFrame {
     const uint16_t* pixels = nullptr;

@@ -61,6 +61,7 @@ bool EnsureRenderer(SDL_Window* window) {
 }  // namespace
 
 bool GraphicsBackEndCallFails(GraphicsCall) { return false; }
+bool GraphicsBackEndSkipsDrawing() { return false; }
 raster::PixelFormat GraphicsBackEndPixelFormat() { return raster::PixelFormat::Rgb565; }
 bool GraphicsBackEndOffersPlainZBuffer() { return true; }
 

@@ -1,0 +1,41 @@
+#pragma once
+// A player's input as a list of events at given frames, for RunGame hooks: played back into the
+// headless window system, built up while a scripted player (the autopilot) pushes its input, and
+// kept as text so recorded games can be replayed later. One event a line:
+//     <frame> move <dx> <dy> | button <n> <0|1> | key <virtual key> <modifiers> | char <byte>
+//   | focus <activation state> | close
+// Lines starting with '#' and empty lines are ignored.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum class InputKind : uint8_t { Move, Button, Key, Char, Focus, Close };
+
+struct InputEvent {
+    int frame = 0;          // delivered before this frame runs (1 for the first)
+    InputKind kind = InputKind::Move;
+    int32_t a = 0, b = 0;   // dx dy | button down | key modifiers | byte | state
+};
+
+class InputScript {
+public:
+    std::vector<InputEvent> events;   // in frame order
+
+    // Adds `event` and pushes it into the headless window system now (a recording player).
+    void Push(const InputEvent& event);
+    // Pushes every event of `frame` (frames must be asked for in increasing order).
+    void Play(int frame);
+    // The frame of the last event, 0 for none.
+    int LastFrame() const;
+
+    std::string ToText() const;
+    // Replaces the events with those of `text`; false (and `error` says where) on a malformed line.
+    bool FromText(const std::string& text, std::string* error);
+    bool Save(const std::string& path) const;
+    bool Load(const std::string& path, std::string* error);
+
+private:
+    size_t next_ = 0;   // the first event Play has not delivered
+};

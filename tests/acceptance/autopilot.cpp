@@ -1,0 +1,257 @@
+#include "tests/acceptance/autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "frontend/frontend_globals.h"
+#include "gameplay/play_state.h"
+#include "platform/window/virtual_key.h"
+#include "shell/shell_globals.h"
+
+namespace {
+constexpr int kMenuNewGame = 0;
+constexpr int kMenuQuit = 3;
+constexpr int32_t kMenuStep = 36;          // mouse counts that move the menu one item
+constexpr float kCountsPerUnit = 3.0f;     // mouse counts per unit of ship movement
+constexpr float kShotSpeed = 4.0f;         // the player's shots, units a frame along +z
+constexpr float kShotStartZ = 10.0f;
+constexpr float kAlienShotSpeed = 3.0f;
+constexpr int kLookAhead = 40;             // frames of alien shots the dodge looks at
+
+bool Targetable(AlienState s) {
+    return s == AlienState::InFormation || s == AlienState::Diving || s == AlienState::Returning ||
+           s == AlienState::Hit;
+}
+
+// A shot in line with an active rock shield ends there before it reaches the ship.
+bool StoppedByRock(const Shot& shot) {
+    for (const RockShield& rock : RockShields) {
+        if (!rock.active) continue;
+        const Vector3& p = rock.instance.object.position;
+        if (shot.instance.object.position.z > p.z && std::fabs(shot.instance.object.position.x - p.x) <
+                                                         rock.instance.bounds.w * 0.6f) {
+            return true;
+        }
+    }
+    return false;
+}
+}  // namespace
+
+void Autopilot::Init(const AutopilotOptions& options, InputScript* record) {
+    *this = Autopilot{};
+    options_ = options;
+    record_ = record;
+}
+
+void Autopilot::Push(int frame, InputKind kind, int32_t a, int32_t b) {
+    InputEvent e;
+    e.frame = frame;
+    e.kind = kind;
+    e.a = a;
+    e.b = b;
+    if (record_) {
+        record_->Push(e);
+    } else {
+        InputScript once;
+        once.Push(e);
+    }
+}
+
+void Autopilot::Button(int frame, bool down) {
+    if (down == buttonDown_) return;
+    buttonDown_ = down;
+    Push(frame, InputKind::Button, 0, down ? 1 : 0);
+}
+
+void Autopilot::Step(int frame) {
+    if (InPlay && !inPlay_) {
+        inPlay_ = true;
+        ++gamesStarted;
+        for (int w = 0; w <= kWaves; ++w) waveFrames[w] = livesLost[w] = 0;
+        wave_ = 0;
+        lastWaveReached = 0;
+        victoryFrames = 0;
+    }
+    if (!InPlay && inPlay_) {
+        inPlay_ = false;
+        ++gamesEnded;
+        if (wave_ >= 1 && wave_ <= kWaves) waveFrames[wave_] = frame - waveStartFrame_;
+        Button(frame, false);
+    }
+    if (InPlay) {
+        Play(frame);
+    } else {
+        FrontEnd(frame);
+    }
+}
+
+void Autopilot::FrontEnd(int frame) {
+    if (clickPending_) {
+        Button(frame, false);
+        clickPending_ = false;
+        return;
+    }
+    if (FrontEndScreen != Scores) scoresFrame_ = -1;
+    if (FrontEndScreen == MainMenu && PendingMenuAction < 0 && (GlobalScreenFade.FadeHalfway & 1)) {
+        if (menuSeenFrame_ < 0) menuSeenFrame_ = frame;
+        if (frame < menuSeenFrame_ + 2) return;
+        int want = -1;
+        if (gamesStarted < options_.gamesToPlay) want = kMenuNewGame;
+        else if (options_.quitAfterGame) want = kMenuQuit;
+        if (want < 0) return;
+        if (GlobalMenu.selected > want) {
+            Push(frame, InputKind::Move, 0, -kMenuStep);
+        } else if (GlobalMenu.selected < want) {
+            Push(frame, InputKind::Move, 0, kMenuStep);
+        } else {
+            Button(frame, true);
+            clickPending_ = true;
+            if (want == kMenuQuit) quitChosen = true;
+            menuSeenFrame_ = -1;
+        }
+        return;
+    }
+    if (FrontEndScreen == Scores && NameEntrySlot >= 0) {
+        // One character a frame, once the entry has had time to appear; then Return.
+        if (nameEntryFrame_ < 0) nameEntryFrame_ = frame;
+        const int k = frame - (nameEntryFrame_ + 60);
+        const int length = static_cast<int>(options_.name.size());
+        if (k >= 0 && k < length) Push(frame, InputKind::Char, static_cast<uint8_t>(options_.name[size_t(k)]));
+        if (k == length + 2) {
+            Push(frame, InputKind::Char, '\r');
+            nameTyped = true;
+        }
+        return;
+    }
+    if (FrontEndScreen == Scores || FrontEndScreen == Credits) {
+        if (scoresFrame_ < 0) scoresFrame_ = frame;
+        if (frame == scoresFrame_ + 30) Push(frame, InputKind::Key, kKeyEscape, 0);
+        nameEntryFrame_ = -1;
+    }
+}
+
+float Autopilot::ChooseTarget(float shipX, bool* fire) const {
+    *fire = false;
+    float bestCost = 1e9f;
+    float target = shipX;
+    for (int i = 0; i < kAlienSlots; ++i) {
+        const Alien& alien = Aliens[i];
+        if (!Targetable(alien.state)) continue;
+        const Vector3& p = alien.instance.object.position;
+        const bool seen = lastState_[i] != 0 && Targetable(static_cast<AlienState>(lastState_[i]));
+        float vx = seen ? p.x - lastX_[i] : 0.0f;
+        float vz = seen ? p.z - lastZ_[i] : 0.0f;
+        if (std::fabs(vx) > 3.0f || std::fabs(vz) > 3.5f) vx = vz = 0.0f;  // jumped: left the field
+        if (vz >= kShotSpeed - 0.5f || p.z < kShotStartZ + 2.0f) continue;
+        // The shot asked for now leaves this frame at z 10 and first moves next frame, when the
+        // alien has moved twice.
+        const float k = std::max(0.0f, (p.z + vz - kShotStartZ) / (kShotSpeed - vz));
+        const float px = p.x + vx * (k + 1.0f);
+        const float radius = alien.instance.bounds.w;
+        if (std::fabs(px) > PlayerShip::kMaxX + radius) continue;
+        if (std::fabs(px - shipX) < radius * 0.7f) *fire = true;
+        const float cost = std::fabs(px - shipX) + p.z * 0.02f;
+        if (cost < bestCost) {
+            bestCost = cost;
+            target = std::clamp(px, PlayerShip::kMinX, PlayerShip::kMaxX);
+        }
+    }
+    // A shot into a rock shield is lost and wears the rock away.
+    for (const RockShield& rock : RockShields) {
+        if (rock.active && std::fabs(rock.instance.object.position.x - shipX) < rock.instance.bounds.w + 0.5f) {
+            *fire = false;
+        }
+    }
+    return target;
+}
+
+bool Autopilot::PathSafe(float from, float to) const {
+    const float radius = GlobalShip.instance.bounds.w + 1.5f;
+    for (const Shot& shot : AlienShots) {
+        if (shot.state != ShotFlying || StoppedByRock(shot)) continue;
+        const Vector3& s = shot.instance.object.position;
+        for (int k = 1; k <= kLookAhead; ++k) {
+            const float z = s.z - kAlienShotSpeed * static_cast<float>(k);
+            if (z < -radius) break;
+            if (z > radius) continue;
+            const float reach = options_.maxStep * static_cast<float>(k);
+            const float x = from + std::clamp(to - from, -reach, reach);
+            if (std::fabs(x - s.x) < radius) return false;
+        }
+    }
+    return true;
+}
+
+void Autopilot::Play(int frame) {
+    if (waveNumber != wave_) {
+        if (wave_ >= 1 && wave_ <= kWaves) waveFrames[wave_] = frame - waveStartFrame_;
+        wave_ = waveNumber;
+        waveStartFrame_ = frame;
+        lastWaveReached = static_cast<int>(wave_);
+    }
+    const uint8_t shipState = static_cast<uint8_t>(GlobalShip.state);
+    if (shipState == static_cast<uint8_t>(ShipState::Destroyed) &&
+        lastShipState_ == static_cast<uint8_t>(ShipState::Playing) && wave_ >= 1 && wave_ <= kWaves) {
+        ++livesLost[wave_];
+    }
+    lastShipState_ = shipState;
+    if (VictoryMessage.showing) ++victoryFrames;
+
+    if (GlobalShip.state == ShipState::Playing && PlayMode == Running) {
+        const float shipX = GlobalShip.instance.object.position.x;
+        bool fire = false;
+        float target = ChooseTarget(shipX, &fire);
+        const bool surrender = options_.surrenderFromWave > 0 && waveNumber >= options_.surrenderFromWave;
+        if (options_.catchCapsules && !surrender) {
+            float soonest = 1e9f;
+            for (int c = 0; c < kCapsuleKinds; ++c) {
+                const Capsule& capsule = Capsules[c];
+                if (capsule.state != 1) continue;
+                if (c == static_cast<int>(CapsuleKind::ExtraShip) && lives >= 5) continue;
+                const Vector3& p = capsule.instance.object.position;
+                if (p.z < 0.0f || std::fabs(p.x - shipX) > options_.maxStep * p.z) continue;
+                if (p.z < soonest) {
+                    soonest = p.z;
+                    target = std::clamp(p.x, PlayerShip::kMinX, PlayerShip::kMaxX);
+                }
+            }
+        }
+        if (surrender) {
+            float soonest = 1e9f;
+            for (const Shot& shot : AlienShots) {
+                const Vector3& s = shot.instance.object.position;
+                if (shot.state == ShotFlying && !StoppedByRock(shot) && s.z > 0.0f && s.z < soonest) {
+                    soonest = s.z;
+                    target = std::clamp(s.x, PlayerShip::kMinX, PlayerShip::kMaxX);
+                }
+            }
+        }
+        float destination = target;
+        if (options_.dodge && !surrender && !PathSafe(shipX, target)) {
+            // The nearest place to the target that no arriving shot crosses; staying put when
+            // there is none.
+            float best = 1e9f;
+            destination = shipX;
+            for (float x = PlayerShip::kMinX; x <= PlayerShip::kMaxX; x += 1.0f) {
+                if (std::fabs(x - target) < best && PathSafe(shipX, x)) {
+                    best = std::fabs(x - target);
+                    destination = x;
+                }
+            }
+        }
+        const float step = std::clamp(destination - shipX, -options_.maxStep, options_.maxStep);
+        const int32_t counts = static_cast<int32_t>(std::lround(step * kCountsPerUnit));
+        if (counts != 0) Push(frame, InputKind::Move, counts, 0);
+        const float newX = std::clamp(shipX + static_cast<float>(counts) / kCountsPerUnit, PlayerShip::kMinX,
+                                      PlayerShip::kMaxX);
+        if (std::fabs(newX - shipX) > 0.01f) ChooseTarget(newX, &fire);
+        Button(frame, fire && !surrender);
+    } else {
+        Button(frame, false);
+    }
+    for (int i = 0; i < kAlienSlots; ++i) {
+        lastX_[i] = Aliens[i].instance.object.position.x;
+        lastZ_[i] = Aliens[i].instance.object.position.z;
+        lastState_[i] = static_cast<uint8_t>(Aliens[i].state);
+    }
+}

@@ -1,0 +1,70 @@
+#pragma once
+// A scripted player for whole-game runs through the headless driver. It looks only at what the
+// screen shows a player: the splash pictures and the menu, the name entry, and in play where the
+// aliens, their shots, the capsules, the rock shields and the ship are. It steers under the aliens
+// it can hit (leading them by the movement it saw since the last frame), fires when a shot would
+// meet one, keeps out of the columns of alien shots about to arrive, and flies under capsules.
+// Its hand moves the ship at most `maxStep` units a frame, as a person's would.
+//
+// Every event it causes goes through an InputScript, so a run can be kept and replayed.
+
+#include <cstdint>
+#include <string>
+
+#include "shell/tests/input_script.h"
+
+struct AutopilotOptions {
+    bool dodge = true;             // false: a careless player who never looks at alien shots
+    bool catchCapsules = true;
+    float maxStep = 6.0f;          // ship units a frame
+    std::string name = "ACE";      // typed into the name entry
+    bool quitAfterGame = true;     // after the name entry: back to the menu and "Quit"
+    int gamesToPlay = 1;
+    // From this wave on (0: never) the pilot flies into alien shots instead of away from them, to
+    // end a game quickly.
+    uint32_t surrenderFromWave = 0;
+};
+
+class Autopilot {
+public:
+    static constexpr int kWaves = 49;
+
+    // Per wave of the last game: frames from its start to the start of the next (or the game's
+    // end), and ships lost in it.
+    int waveFrames[kWaves + 1] = {};
+    int livesLost[kWaves + 1] = {};
+    int gamesStarted = 0;
+    int gamesEnded = 0;
+    int lastWaveReached = 0;
+    int victoryFrames = 0;         // frames the victory text was seen showing
+    bool nameTyped = false;
+    bool quitChosen = false;
+
+    void Init(const AutopilotOptions& options, InputScript* record);
+    // Looks at the game before frame `frame` and pushes the input for it.
+    void Step(int frame);
+
+private:
+    void FrontEnd(int frame);
+    void Play(int frame);
+    void Push(int frame, InputKind kind, int32_t a = 0, int32_t b = 0);
+    void Button(int frame, bool down);
+    float ChooseTarget(float shipX, bool* fire) const;
+    bool PathSafe(float from, float to) const;
+
+    AutopilotOptions options_;
+    InputScript* record_ = nullptr;
+    float lastX_[50] = {};
+    float lastZ_[50] = {};
+    uint8_t lastState_[50] = {};
+    bool buttonDown_ = false;
+    bool clickPending_ = false;
+    int menuSeenFrame_ = -1;
+    int nameEntryFrame_ = -1;
+    int typed_ = 0;
+    int scoresFrame_ = -1;
+    int waveStartFrame_ = 0;
+    uint32_t wave_ = 0;
+    uint8_t lastShipState_ = 0;
+    bool inPlay_ = false;
+};
