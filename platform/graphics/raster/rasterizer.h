@@ -6,6 +6,32 @@
 // Everything here draws into caller-owned buffers. A primitive is clipped once, against the clip
 // rectangle, before any pixel loop runs, so the inner loops carry no bounds checks. Vertices may
 // lie far outside the target (after near-plane clipping, up to about +-1e6 pixels).
+//
+// How a triangle becomes pixels:
+//  1. Set-up (rasterizer.cpp, once per triangle, in double precision): reject triangles with a
+//     corner that is not finite, of no area, culled or wholly outside the clip rectangle; snap the
+//     corners to 1/256 pixel; build a plane equation for every interpolated value (depth, 1/w, u/w,
+//     v/w, the four colour channels); pick the span function for the draw's state and the
+//     triangle's filter. Two triangles that split a rectangle along its diagonal are set up once and
+//     drawn as the rectangle. Corners beyond +-2^21 pixels are first cut to a box just outside the
+//     clip rectangle.
+//  2. Coverage (coverage.cpp): exact integer edge walking on the snapped corners gives, per row, the
+//     pixels [left, right) inside the clip rectangle. Centres are at integer coordinates; a pixel
+//     whose centre lies exactly on a left or flat-top edge is inside, on a right or flat-bottom edge
+//     outside. Both ends of a row are ceil(edge x), computed exactly, so triangles sharing an edge
+//     split its pixels between them with neither gap nor overlap.
+//  3. The span function (spans.inl): one per combination of texture mode, addressing, colour key,
+//     blending and depth mode, so that its loop tests no state. It takes each value at both ends of
+//     the row and steps it in fixed point between them, and draws the row in blocks of 16 pixels:
+//     texture coordinates divided once per block, then every per-pixel step over the block's 16-bit
+//     lanes at once (pixel_lanes.h): coverage and depth test, colour ramps, texel addresses and
+//     reads, filtering and modulation, blending, reduction to 16 bits with the dither, and the
+//     stores of the pixels that passed. An untextured span of one colour without depth work takes a
+//     shorter path of blends alone.
+//  4. The lanes (lanes_sse2.h, lanes_avx2.h, lanes_portable.h): the same block arithmetic is built
+//     once per instruction set, SSE2 (the x86-64 baseline), AVX2 (sixteen lanes at once, picked at
+//     run time where the processor has it) and plain C++ (other processors); all three give exactly
+//     the same pixels.
 
 #include <cstdint>
 
@@ -93,10 +119,11 @@ void Clear(const Target& target, const Rect& rect, bool clearColour, uint32_t co
 uint16_t PackColour(PixelFormat format, uint32_t argb);
 uint32_t UnpackColour(PixelFormat format, uint16_t pixel);
 
-// The pixel loops run the processor's AVX2 instructions where it has them, SSE2 otherwise; the
-// pictures are the same. True keeps every later draw, on any thread, to the x86-64 baseline, so that
-// tests and measurements can compare both.
-void UseBaselineLoops(bool baseline);
+// The instruction set the pixel loops run: "AVX2" where the processor has AVX2, BMI1 and BMI2, "SSE2"
+// on other x86-64 processors, or "portable". QUORVIK_RASTER_NO_AVX2=1 in the environment keeps an
+// x86-64 program to "SSE2", so that tests and measurements can compare both; the pictures are the
+// same. Decided once, at the first draw.
+const char* PixelLoopsName();
 
 // One recorded draw for DrawCommandsInRows: a triangle list (as DrawTriangles, `rect` its clip) or
 // a clear (as Clear). Everything it points at (vertices, indices, the state's texture) must stay

@@ -1,8 +1,10 @@
 // Golden pictures of the rasterizer: each row of the table draws one 64 x 64 scene, compared exactly
-// with platform/graphics/raster/tests/golden/<name>.png (record with QUORVIK_RECORD_GOLDEN=1).
+// with platform/graphics/raster/tests/golden/<name>.png. Each row is a test of its own, so one can be
+// run or re-recorded alone: QUORVIK_RECORD_GOLDEN=1 with --gtest_filter='Pictures/RasterGolden.*/dither'.
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -178,22 +180,22 @@ const GoldenCase kGolden[] = {
     {"format_555", DrawFormat555, PixelFormat::Rgb555},
 };
 
-// Both builds of the pixel loops (AVX2 where the processor has it, and the SSE2 baseline) must draw
-// the very same pictures.
-TEST(RasterGolden, PicturesMatch) {
-    for (const bool baseline : {false, true}) {
-        UseBaselineLoops(baseline);
-        for (const GoldenCase& g : kGolden) {
-            RasterCanvas canvas(kSize, kSize, g.format);
-            canvas.Fill(0);
-            g.draw(canvas);
-            const GoldenPicture picture = PictureFrom16Bit(canvas.pixels.data(), kSize, kSize, kSize * 2,
-                                                           g.format == PixelFormat::Rgb555);
-            EXPECT_EQ(CompareWithGolden(std::string("platform/graphics/raster/tests/golden/") + g.name + ".png", picture), "")
-                << g.name << (baseline ? " (baseline loops)" : "");
-        }
-    }
-    UseBaselineLoops(false);
+void PrintTo(const GoldenCase& g, std::ostream* out) { *out << g.name; }
+
+// Every build of the pixel loops (see CMakeLists.txt) must draw these very pictures.
+class RasterGolden : public testing::TestWithParam<GoldenCase> {};
+
+TEST_P(RasterGolden, PictureMatches) {
+    const GoldenCase& g = GetParam();
+    RasterCanvas canvas(kSize, kSize, g.format);
+    canvas.Fill(0);
+    g.draw(canvas);
+    const GoldenPicture picture =
+        PictureFrom16Bit(canvas.pixels.data(), kSize, kSize, kSize * 2, g.format == PixelFormat::Rgb555);
+    EXPECT_EQ(CompareWithGolden(std::string("platform/graphics/raster/tests/golden/") + g.name + ".png", picture), "")
+        << "drawn with the " << PixelLoopsName() << " loops";
 }
+
+INSTANTIATE_TEST_SUITE_P(Pictures, RasterGolden, testing::ValuesIn(kGolden), GoldenCaseName());
 
 }  // namespace

@@ -1,0 +1,135 @@
+#pragma once
+// Sixteen 16-bit lanes in an AVX2 register, a whole block at once: the lane operations that want
+// AVX2's own instructions, with the values of their twins in lanes_sse2.h (AVX2 packs and widens
+// within 128-bit halves, so packing puts the quarters back in order). Also the texel gathers, which
+// only this build has.
+//
+// Private to spans_avx2.cpp, which compiles it for processors with AVX2, BMI1 and BMI2.
+
+#include <immintrin.h>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/graphics/raster/lanes_sse2.h"
+#include "platform/graphics/raster/pixel_lanes.h"
+#include "platform/graphics/raster/span_setup.h"
+
+namespace raster::detail {
+namespace {
+
+struct Avx2Lanes : VectorLanes<Avx2Lanes, Uint16x16, Int16x16> {
+    using Int32 = Int32Lanes<Int32x8, Uint32x8>;
+
+    LANE_INLINE __m256i Register() const { return __m256i(v); }
+    LANE_INLINE static Avx2Lanes OfRegister(__m256i x) { return Of(Vector(x)); }
+
+    LANE_INLINE static Int32 Ramp32(uint32_t start, uint32_t step) {
+        const __m256i ramp = _mm256_mullo_epi32(_mm256_set1_epi32(int(step)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        return {Int32x8(_mm256_add_epi32(_mm256_set1_epi32(int(start)), ramp)),
+                Int32x8(_mm256_add_epi32(_mm256_set1_epi32(int(start + 8 * step)), ramp))};
+    }
+    LANE_INLINE static Avx2Lanes Pack(const Int32& a) {
+        return OfRegister(_mm256_permute4x64_epi64(_mm256_packs_epi32(__m256i(a.lo), __m256i(a.hi)), 0xD8));
+    }
+
+    LANE_INLINE friend Avx2Lanes MulHigh(Avx2Lanes a, Avx2Lanes b) { return OfRegister(_mm256_mulhi_epu16(a.Register(), b.Register())); }
+    LANE_INLINE friend Avx2Lanes Select(Avx2Lanes mask, Avx2Lanes a, Avx2Lanes b) {
+        return OfRegister(_mm256_blendv_epi8(b.Register(), a.Register(), mask.Register()));
+    }
+    LANE_INLINE friend bool Any(Avx2Lanes mask) { return _mm256_movemask_epi8(mask.Register()) != 0; }
+};
+
+// Eight lanes from `half` of 16, widened to 32 bits.
+LANE_INLINE __m256i Widen(__m256i lanes, int half) {
+    return _mm256_cvtepu16_epi32(half ? _mm256_extracti128_si256(lanes, 1) : _mm256_castsi256_si128(lanes));
+}
+
+// A lane array as one value, read as it was written: whole after a block of more than eight lanes,
+// whose operations store all 16 lanes at once, the first eight alone after a shorter one. (A read
+// that spans stores, or takes part of a wider one, waits for them to reach the cache.)
+LANE_INLINE __m256i LoadLanes(const LaneArray& l, int n) {
+    return n > 8 ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(l.v))
+                 : _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(l.v)));
+}
+
+// Bilinear texels of the first n lanes by gathering: where no lane wraps or clamps between a texel
+// and its right neighbour, each row's pair is one 32-bit read, and only the first n lanes read.
+// False (nothing read) where some lane's pair is split; the caller then reads lane by lane.
+LANE_INLINE bool GatherBilinear(Block& k, const uint8_t* texels, ptrdiff_t texPitch, int n) {
+    const __m256i tx0 = LoadLanes(k.tx0, n);
+    const __m256i next = _mm256_cmpeq_epi16(LoadLanes(k.tx1, n), _mm256_add_epi16(tx0, _mm256_set1_epi16(1)));
+    const uint32_t used = n >= 16 ? 0xFFFFFFFFu : (1u << (2 * n)) - 1;
+    if ((uint32_t(_mm256_movemask_epi8(next)) & used) != used) return false;
+    const __m256i pitch = _mm256_set1_epi32(int(texPitch));
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const int* base = reinterpret_cast<const int*>(texels);
+    __m256i pairs[2][2] = {};  // [row][half]
+    const __m256i rowLanes[2] = {LoadLanes(k.ty0, n), LoadLanes(k.ty1, n)};
+    for (int half = 0; half < (n > 8 ? 2 : 1); ++half) {
+        const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - 8 * half), lanes);
+        const __m256i columns = _mm256_slli_epi32(Widen(tx0, half), 1);
+        for (int r = 0; r < 2; ++r) {
+            const __m256i offset = _mm256_add_epi32(_mm256_mullo_epi32(Widen(rowLanes[r], half), pitch), columns);
+            pairs[r][half] = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), base, offset, mask, 1);
+        }
+    }
+    // Low halves are the left texels, high halves the right.
+    const __m256i low = _mm256_set1_epi32(0xFFFF);
+    LaneArray* left[2] = {&k.t00, &k.t01};
+    LaneArray* right[2] = {&k.t10, &k.t11};
+    for (int r = 0; r < 2; ++r) {
+        const __m256i a = pairs[r][0], b = pairs[r][1];
+        Avx2Lanes::OfRegister(_mm256_permute4x64_epi64(_mm256_packus_epi32(_mm256_and_si256(a, low), _mm256_and_si256(b, low)), 0xD8))
+            .Store(left[r]->v);
+        Avx2Lanes::OfRegister(_mm256_permute4x64_epi64(_mm256_packus_epi32(_mm256_srli_epi32(a, 16), _mm256_srli_epi32(b, 16)), 0xD8))
+            .Store(right[r]->v);
+    }
+    return true;
+}
+
+// 16-bit texels at byte offsets (first `mask` lanes only). Each is read as 32 bits starting two
+// bytes early, so no read reaches past the texel itself; a texel at offset 0 is read from there.
+LANE_INLINE __m256i GatherTexels(const uint8_t* texels, __m256i offset, __m256i mask) {
+    const __m256i early = _mm256_cmpgt_epi32(offset, _mm256_set1_epi32(1));
+    const __m256i start = _mm256_sub_epi32(offset, _mm256_and_si256(early, _mm256_set1_epi32(2)));
+    const __m256i words =
+        _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), reinterpret_cast<const int*>(texels), start, mask, 1);
+    return _mm256_blendv_epi8(_mm256_and_si256(words, _mm256_set1_epi32(0xFFFF)), _mm256_srli_epi32(words, 16), early);
+}
+
+// The AVX2 build: blocks of more than eight pixels in one pass of sixteen lanes, shorter ones in
+// eight; texels gathered.
+struct Avx2Loops {
+    using Short = Sse2Lanes;
+    using Long = Avx2Lanes;
+    static constexpr bool kGathers = true;
+    static constexpr const char* kName = "AVX2";
+
+    // Point or bilinear texels of the first n lanes by gathering, lane by lane where no pair read
+    // serves. False (nothing read) where the texture is too large for 32-bit offsets, or where
+    // reading lane by lane costs less: four reads a lane, and pairs for eight lanes or fewer.
+    template <bool kBilinear>
+    LANE_INLINE static bool Gather(Block& k, const uint8_t* texels, ptrdiff_t texPitch, int n) {
+        if (texPitch >= 65536) return false;
+        if constexpr (kBilinear) {
+            return n > 8 && GatherBilinear(k, texels, texPitch, n);
+        } else {
+            const __m256i pitch = _mm256_set1_epi32(int(texPitch));
+            const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+            __m256i t[2] = {};  // by half
+            const __m256i tx0 = LoadLanes(k.tx0, n), ty0 = LoadLanes(k.ty0, n);
+            for (int half = 0; half < (n > 8 ? 2 : 1); ++half) {
+                const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - 8 * half), lanes);
+                const __m256i offset =
+                    _mm256_add_epi32(_mm256_mullo_epi32(Widen(ty0, half), pitch), _mm256_slli_epi32(Widen(tx0, half), 1));
+                t[half] = GatherTexels(texels, offset, mask);
+            }
+            Avx2Lanes::OfRegister(_mm256_permute4x64_epi64(_mm256_packus_epi32(t[0], t[1]), 0xD8)).Store(k.t00.v);
+            return true;
+        }
+    }
+};
+
+}  // namespace
+}  // namespace raster::detail

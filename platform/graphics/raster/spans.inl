@@ -1,0 +1,361 @@
+// The span functions, written once over a build of the pixel loops (`Loops`: Sse2Loops, Avx2Loops or
+// PortableLoops) and included by the file that builds that set's table (spans_*.cpp), after its lane
+// header. One instance per combination of texture mode, addressing, colour key, blending and depth
+// mode, so that no loop tests the draw's state.
+//
+// A span is drawn in blocks of kBlock pixels. Per block: texture coordinates divided at its first and
+// last pixel (several blocks ahead), then the lane steps of pixel_lanes.h over the block: coverage,
+// depth test and colour ramps, texel addresses, texel reads, filtering and modulation, blending and
+// reduction, and the stores of the live lanes. A block of more than eight pixels takes the build's
+// long lanes (Loops::Long) for all sixteen, a shorter one its short lanes for eight.
+//
+// Everything here is in an unnamed namespace: each build keeps its own copy.
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+#include <utility>
+
+#include "platform/graphics/raster/pixel_lanes.h"
+#include "platform/graphics/raster/span_setup.h"
+
+namespace raster::detail {
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Dither thresholds (see Reduce in pixel_lanes.h).
+
+constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+constexpr uint16_t kThreshold[4][4] = {{7, 135, 39, 167}, {199, 71, 231, 103}, {55, 183, 23, 151}, {247, 119, 215, 87}};
+static_assert(kThreshold[3][0] == (2 * kBayer[3][0] + 1) * 255 / 32 &&
+              kThreshold[1][2] == (2 * kBayer[1][2] + 1) * 255 / 32 &&
+              kThreshold[2][3] == (2 * kBayer[2][3] + 1) * 255 / 32);
+
+// The thresholds of 16 lanes for each row and starting column, and the plain rounding. Blocks start
+// every 8 or 16 pixels from a span's first pixel, a whole number of pattern periods, so the row from
+// that pixel serves every block of the span.
+struct ThresholdLanes {
+    alignas(32) uint16_t row[4][4][kBlock];
+    alignas(32) uint16_t plain[kBlock];
+};
+constexpr ThresholdLanes MakeThresholdLanes() {
+    ThresholdLanes t{};
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            for (int i = 0; i < kBlock; ++i) t.row[y][x][i] = kThreshold[y][(x + i) & 3];
+        }
+    }
+    for (int i = 0; i < kBlock; ++i) t.plain[i] = 127;
+    return t;
+}
+constexpr ThresholdLanes kThresholdLanes = MakeThresholdLanes();
+
+inline const uint16_t* Thresholds(const Setup& s, int y, int x0) {
+    return s.dither ? kThresholdLanes.row[y & 3][x0 & 3] : kThresholdLanes.plain;
+}
+
+// One per drawing thread. Lanes a short block leaves unused keep earlier, defined values.
+thread_local Block tBlock{};
+
+// ---------------------------------------------------------------------------------------------
+// Per-span set-up.
+
+// Linear stepping from `start` at the first pixel to `end` at the last; `perStep` is
+// 1 / (count - 1), or 0 for a single pixel.
+inline Stepper32 StepColour(int32_t start, int32_t end, double perStep) {
+    return {start, static_cast<int32_t>(double(int64_t(end) - start) * perStep)};
+}
+inline StepperDepth StepDepth(double start, double end, double perStep) {
+    const uint32_t s = DepthFixed(start), e = DepthFixed(end);
+    return {s, static_cast<uint32_t>(static_cast<int64_t>(double(int64_t(e) - int64_t(s)) * perStep))};
+}
+
+// Wrapped coordinate: the fraction of a texture-space value as 0.32 fixed point, so that wrapping is
+// the natural overflow of 32-bit addition and any texture size needs no modulo.
+inline uint32_t WrapFixed(double t) {
+    // Below 2^31 in size the 32.32 value fits 64 bits and its low half is the fraction (truncating
+    // instead of flooring moves it by less than 2^-32).
+    if (std::fabs(t) < 2147483648.0) return static_cast<uint32_t>(static_cast<int64_t>(t * 4294967296.0));
+    if (!(std::fabs(t) < 1e15)) return 0;
+    const double f = t - std::floor(t);
+    return static_cast<uint32_t>(static_cast<uint64_t>(f * 4294967296.0));
+}
+// Clamped coordinate: texel units with 16 fraction bits; far values are held at +-2^40 texels,
+// which still clamps to the same edge texel.
+inline int64_t ClampFixed(double texelUnits) {
+    return static_cast<int64_t>(Clamp(texelUnits, -1099511627776.0, 1099511627776.0) * 65536.0);
+}
+
+// Texture coordinates of the n pixels from x on row y (qRow, uqRow, vqRow: the planes' row parts):
+// the values at the block's first and last pixel, linear in between. Wrapped: 0.32 fractions of the
+// texture (wrapping is 32-bit overflow, for any size) u0, du, v0, dv. Clamped: texel units with 16
+// fraction bits, bilinear from half a texel up and left.
+template <TexMode kTex, Address kAddress>
+LANE_INLINE void BlockCoordinates(const Setup& s, double qRow, double uqRow, double vqRow, int x, int n, int64_t (&out)[4]) {
+    const int last = n - 1;
+    const double xs = x, xe = x + last;
+    const double qs = std::max(qRow + s.q.dx * xs, 1e-30), qe = std::max(qRow + s.q.dx * xe, 1e-30);
+    const double us = (uqRow + s.uq.dx * xs) / qs, ue = (uqRow + s.uq.dx * xe) / qe;
+    const double vs = (vqRow + s.vq.dx * xs) / qs, ve = (vqRow + s.vq.dx * xe) / qe;
+    if constexpr (kAddress == Address::Wrap) {
+        const double inv = last > 0 ? 1.0 / last : 0.0;
+        out[0] = WrapFixed(us);
+        out[1] = WrapFixed((ue - us) * inv);
+        out[2] = WrapFixed(vs);
+        out[3] = WrapFixed((ve - vs) * inv);
+    } else {
+        const double half = kTex == TexMode::Bilinear ? 0.5 : 0.0;
+        const int texW = s.texWidth, texH = s.texHeight;
+        out[0] = ClampFixed(us * texW - half);
+        out[1] = last > 0 ? (ClampFixed(ue * texW - half) - out[0]) / last : 0;
+        out[2] = ClampFixed(vs * texH - half);
+        out[3] = last > 0 ? (ClampFixed(ve * texH - half) - out[2]) / last : 0;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The general span.
+
+// What a block needs from its span: fixed for the span, then the block's own place and values.
+struct BlockJob {
+    uint16_t* dstRow;
+    uint16_t* zRow;
+    uint16_t* partial;  // room for the pixels or depths of a short block at the clip rectangle's edge
+    const uint16_t* threshold;
+    const uint8_t* texels;
+    ptrdiff_t texPitch;
+    int texWidth, texHeight;
+    uint16_t key;
+    int x, n;
+    bool direct;        // lanes are read and written in place (else through `partial`)
+    const uint16_t* zOld;
+    StepperDepth z;
+    Stepper32 r, g, b, a;
+    const int64_t* coords;
+};
+
+template <class Loops, class L, int kLanes, TexMode kTex, Address kAddress, bool kKey, Blend kBlend, DepthMode kDepth>
+LANE_INLINE void DrawBlock(Block& k, const Channels& channels, const BlockJob& j) {
+    constexpr bool kBilinear = kTex == TexMode::Bilinear;
+    constexpr bool kWrite = kDepth == DepthMode::TestWrite || kDepth == DepthMode::Write;
+    if (!StartBlock<L, kLanes, kDepth, kBlend == Blend::AlphaMix>(k, j.n, j.z, j.zOld, j.r, j.g, j.b, j.a)) return;
+    if constexpr (kTex != TexMode::None) {
+        const int64_t* c = j.coords;
+        if constexpr (kAddress == Address::Wrap) {
+            WrapAddresses<L, kLanes, kBilinear>(k, uint32_t(c[0]), uint32_t(c[1]), uint32_t(c[2]), uint32_t(c[3]),
+                                                j.texWidth, j.texHeight);
+        } else {
+            ClampAddresses<L, kLanes, kBilinear>(k, c[0], c[1], c[2], c[3], j.texWidth, j.texHeight, j.n);
+        }
+        bool fetched = false;
+        if constexpr (Loops::kGathers) fetched = Loops::template Gather<kBilinear>(k, j.texels, j.texPitch, j.n);
+        if (!fetched) ReadTexels<kBilinear>(k, j.texels, j.texPitch, j.n);
+        if constexpr (kBilinear) {
+            FilterBilinear<L, kLanes, kKey>(k, j.key, channels);
+        } else {
+            FilterPoint<L, kLanes, kKey>(k, j.key, channels);
+        }
+    }
+    uint16_t* const pixels = j.dstRow + j.x;
+    const uint16_t* dst = pixels;
+    if (kBlend != Blend::Opaque && !j.direct) {
+        std::copy(pixels, pixels + j.n, j.partial);
+        dst = j.partial;
+    }
+    Finish<L, kLanes, kBlend>(k, dst, j.threshold, channels);
+    if (j.direct) {
+        StoreLive<L, kLanes>(pixels, k.out, k.live);
+        if constexpr (kWrite) StoreLive<L, kLanes>(j.zRow + j.x, k.zv, k.live);
+    } else {
+        for (int i = 0; i < j.n; ++i) pixels[i] = k.live[i] ? k.out[i] : pixels[i];
+        if constexpr (kWrite) {
+            for (int i = 0; i < j.n; ++i) j.zRow[j.x + i] = k.live[i] ? k.zv[i] : j.zRow[j.x + i];
+        }
+    }
+}
+
+template <class Loops, TexMode kTex, Address kAddress, bool kKey, Blend kBlend, DepthMode kDepth>
+void DrawSpan(const Setup& s, int y, int x0, int x1) {
+    constexpr bool kTest = kDepth == DepthMode::Test || kDepth == DepthMode::TestWrite;
+    const int count = x1 - x0;
+    alignas(32) uint16_t partial[kBlock];
+    BlockJob j{};
+    j.dstRow = reinterpret_cast<uint16_t*>(s.pixels + y * s.pitch);
+    if constexpr (kDepth != DepthMode::None) j.zRow = reinterpret_cast<uint16_t*>(s.depth + y * s.depthPitch);
+    j.partial = partial;
+    j.threshold = Thresholds(s, y, x0);
+    j.texels = s.texels;
+    j.texPitch = s.texPitch;
+    j.texWidth = s.texWidth;
+    j.texHeight = s.texHeight;
+    j.key = uint16_t(s.colourKey);
+
+    const double yd = y, xa = x0, xb = x1 - 1;
+    const double perStep = count > 1 ? 1.0 / (count - 1) : 0.0;
+    if constexpr (kDepth != DepthMode::None) j.z = StepDepth(s.z.At(xa, yd), s.z.At(xb, yd), perStep);
+    const auto step = [&](const Plane& p) {
+        int32_t start, end;
+        Loops::Short::ColourEnds(p, xa, xb, yd, start, end);
+        return StepColour(start, end, perStep);
+    };
+    j.r = step(s.red);
+    j.g = step(s.green);
+    j.b = step(s.blue);
+    j.a = {255 << 16, 0};
+    if constexpr (kBlend == Blend::AlphaMix) j.a = step(s.alpha);
+    const double qRow = s.q.base + s.q.dy * yd, uqRow = s.uq.base + s.uq.dy * yd, vqRow = s.vq.base + s.vq.dy * yd;
+
+    Block& k = tBlock;
+    // Texture coordinates of up to kAhead blocks are computed before their pixels: their divisions
+    // depend on nothing else, so they overlap one another instead of each heading its block's chain.
+    constexpr int kAhead = 8;
+    int64_t ahead[kAhead][4];
+    int aheadEnd = x0, aheadIndex = 0;
+
+    for (int x = x0; x < x1; x += kBlock) {
+        const int n = std::min(kBlock, x1 - x);
+        if constexpr (kTex != TexMode::None) {
+            if (x >= aheadEnd) {
+                aheadEnd = std::min(x1, x + kAhead * kBlock);
+                for (int bx = x, i = 0; bx < aheadEnd; bx += kBlock, ++i) {
+                    BlockCoordinates<kTex, kAddress>(s, qRow, uqRow, vqRow, bx, std::min(kBlock, x1 - bx), ahead[i]);
+                }
+                aheadIndex = 0;
+            }
+            j.coords = ahead[aheadIndex++];
+        }
+        j.x = x;
+        j.n = n;
+        // Lanes are read and written in eights or sixteens; a short block does so directly when they
+        // end inside the clip rectangle, else through copies of its n pixels.
+        j.direct = x + (n > 8 ? kBlock : 8) <= s.clipRight;
+        if constexpr (kTest) {
+            j.zOld = j.zRow + x;
+            if (!j.direct) {
+                std::copy(j.zRow + x, j.zRow + x + n, partial);
+                j.zOld = partial;
+            }
+        }
+        if (n > 8) {
+            DrawBlock<Loops, typename Loops::Long, kBlock, kTex, kAddress, kKey, kBlend, kDepth>(k, s.channels, j);
+        } else {
+            DrawBlock<Loops, typename Loops::Short, 8, kTex, kAddress, kKey, kBlend, kDepth>(k, s.channels, j);
+        }
+        j.z.value += uint32_t(kBlock) * j.z.step;
+        j.r.value += kBlock * j.r.step;
+        j.g.value += kBlock * j.g.step;
+        j.b.value += kBlock * j.b.step;
+        j.a.value += kBlock * j.a.step;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The one-colour span.
+
+// An untextured span of one colour with no depth work (a fade or a filled rectangle): the colour,
+// alpha and dither thresholds are the same for every run of lanes, so each run is a load, the blend
+// and a store, with the very arithmetic of the general span (the format fixed, so that every shift
+// is a constant).
+template <class L, PixelFormat kFormat, Blend kBlend>
+struct FlatShader {
+    static constexpr bool k565 = kFormat == PixelFormat::Rgb565;
+    static constexpr int kRedShift = k565 ? 11 : 10, kGreenLevels = k565 ? 63 : 31;
+    L threshold, sr, sg, sb, keep, opaque;
+
+    // Channels 0..255; the source terms are the colour itself for Add, times its alpha for a mix.
+    LANE_INLINE FlatShader(const uint16_t* thresholds, int red, int green, int blue, int alpha) {
+        threshold = L::Load(thresholds);
+        const int weight = kBlend == Blend::AlphaMix ? alpha : 1;
+        sr = L::Splat(red * weight);
+        sg = L::Splat(green * weight);
+        sb = L::Splat(blue * weight);
+        keep = L::Splat(255 - alpha);
+        opaque = Reduced(sr, sg, sb);
+    }
+    LANE_INLINE L Reduced(L r, L g, L b) const {
+        return (Reduce(r, L::Splat(31), threshold) << kRedShift) | (Reduce(g, L::Splat(kGreenLevels), threshold) << 5) |
+               Reduce(b, L::Splat(31), threshold);
+    }
+    // The pixels that replace `d`.
+    LANE_INLINE L Shade(L d) const {
+        if constexpr (kBlend == Blend::Opaque) {
+            return opaque;
+        } else {
+            const L g = (d >> 5) & L::Splat(kGreenLevels);
+            const L dr = Expand5((d >> kRedShift) & L::Splat(31));
+            const L dg = (g << (k565 ? 2 : 3)) | (g >> (k565 ? 4 : 2));
+            const L db = Expand5(d & L::Splat(31));
+            if constexpr (kBlend == Blend::Add) {
+                const L top = L::Splat(255);
+                return Reduced(Min(sr + dr, top), Min(sg + dg, top), Min(sb + db, top));
+            } else {
+                return Reduced(MixDiv255(sr + dr * keep), MixDiv255(sg + dg * keep), MixDiv255(sb + db * keep));
+            }
+        }
+    }
+    // Shades whole runs of L::kCount pixels of `row` from i; returns the first pixel left.
+    LANE_INLINE int Run(uint16_t* row, int i, int count) const {
+        for (; i + L::kCount <= count; i += L::kCount) Shade(L::Load(row + i)).Store(row + i);
+        return i;
+    }
+};
+
+template <class Loops, PixelFormat kFormat, Blend kBlend>
+void DrawFlatSpan(const Setup& s, int y, int x0, int x1) {
+    using Long = typename Loops::Long;
+    using Short = typename Loops::Short;
+    uint16_t* const row = reinterpret_cast<uint16_t*>(s.pixels + y * s.pitch) + x0;
+    const int count = x1 - x0;
+    const uint16_t* const thresholds = Thresholds(s, y, x0);
+    const int red = ColourFixed(s.red.base) >> 16, green = ColourFixed(s.green.base) >> 16,
+              blue = ColourFixed(s.blue.base) >> 16, alpha = ColourFixed(s.alpha.base) >> 16;
+    int i = FlatShader<Long, kFormat, kBlend>(thresholds, red, green, blue, alpha).Run(row, 0, count);
+    if (i == count) return;
+    const FlatShader<Short, kFormat, kBlend> shader(thresholds, red, green, blue, alpha);
+    if constexpr (!std::is_same_v<Long, Short>) i = shader.Run(row, i, count);
+    if (i < count) {
+        alignas(32) uint16_t tail[Short::kCount] = {};
+        std::copy(row + i, row + count, tail);
+        shader.Shade(Short::Load(tail)).Store(tail);
+        std::copy(tail, tail + (count - i), row + i);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The table.
+
+template <class Loops, int kIndex>
+constexpr SpanFn SpanAt() {
+    constexpr auto depth = DepthMode(kIndex % 4);
+    constexpr auto blend = Blend(kIndex / 4 % 3);
+    constexpr bool key = kIndex / 12 % 2;
+    constexpr auto address = Address(kIndex / 24 % 2);
+    constexpr auto tex = TexMode(kIndex / 48);
+    static_assert(SpanIndex(tex, address, key, blend, depth) == kIndex);
+    // Untextured spans ignore addressing and key: share one instance.
+    if constexpr (tex == TexMode::None) {
+        return &DrawSpan<Loops, TexMode::None, Address::Wrap, false, blend, depth>;
+    } else {
+        return &DrawSpan<Loops, tex, address, key, blend, depth>;
+    }
+}
+
+template <class Loops, int... kIndex>
+constexpr SpanTable MakeSpanTable(std::integer_sequence<int, kIndex...>) {
+    constexpr PixelFormat k565 = PixelFormat::Rgb565, k555 = PixelFormat::Rgb555;
+    return SpanTable{{SpanAt<Loops, kIndex>()...},
+                     {{&DrawFlatSpan<Loops, k565, Blend::Opaque>, &DrawFlatSpan<Loops, k565, Blend::Add>,
+                       &DrawFlatSpan<Loops, k565, Blend::AlphaMix>},
+                      {&DrawFlatSpan<Loops, k555, Blend::Opaque>, &DrawFlatSpan<Loops, k555, Blend::Add>,
+                       &DrawFlatSpan<Loops, k555, Blend::AlphaMix>}},
+                     Loops::kName};
+}
+template <class Loops>
+constexpr SpanTable MakeSpanTable() {
+    return MakeSpanTable<Loops>(std::make_integer_sequence<int, kSpanCount>{});
+}
+
+}  // namespace
+}  // namespace raster::detail
