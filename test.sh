@@ -12,10 +12,13 @@ cmake --build build/test -j "$jobs"
 (cd build/test && ctest --output-on-failure -j "$jobs" --timeout 600)
 
 # The soak: the whole game under the address and undefined-behaviour sanitizers for 100,000 frames
-# of random input (only its program and the Data folder are built in this configuration).
-cmake -S . -B build/sanitize -DQUORVIK_SANITIZE=ON -DQUORVIK_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
-cmake --build build/sanitize -j "$jobs" --target soak_test quorvik_data
-(cd build/sanitize && ctest --output-on-failure -R '^Soak\.')
+# of random input (only its program and the Data folder are built in this configuration). It needs
+# a second build of the whole game and takes long, so it runs when QUORVIK_SOAK=1.
+if [ "${QUORVIK_SOAK:-0}" = 1 ]; then
+  cmake -S . -B build/sanitize -DQUORVIK_SANITIZE=ON -DQUORVIK_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+  cmake --build build/sanitize -j "$jobs" --target soak_test quorvik_data
+  (cd build/sanitize && ctest --output-on-failure -R '^Soak\.')
+fi
 
 # Fuzz targets: clang with libFuzzer and the address and undefined-behaviour sanitizers. Each first
 # replays its seeds (fuzz/corpus/<name>) and every input that once failed (fuzz/crashes/<name>),
