@@ -2,11 +2,14 @@
 // window, and the victory after the last wave.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "frontend/frontend_globals.h"
 #include "gameplay/alien_wave.h"
 #include "gameplay/play_frame.h"
 #include "gameplay/play_state.h"
 #include "gameplay/tests/play_fixture.h"
+#include "platform/graphics/headless/headless_display.h"
 #include "platform/window/headless/headless_events.h"
 #include "platform/window/virtual_key.h"
 #include "platform/window/window.h"
@@ -122,6 +125,30 @@ TEST_F(PlayModeTest, LosingTheWindowStopsPlayUntilItReturnsUnlessPaused) {
     HeadlessEvents::PushFocus(kActivateActive);
     Frame();
     EXPECT_EQ(PlayMode, Paused) << "a paused game stays paused";
+}
+
+// While paused nothing moves, so frames differ only by what is drawn: a ship hidden by its blink
+// is not drawn but its shield is; a destroyed ship shows neither.
+TEST_F(PlayModeTest, AHiddenShipShowsItsShieldAndADestroyedOneNeither) {
+    StartFormedWave();
+    PlayMode = Paused;
+    GlobalScreenFade.LastFadePhase = FadingOut;   // no fade to finish: the pause stands
+    auto draw = [](ShipState state, uint8_t hidden, uint8_t shield) {
+        GlobalShip.state = state;
+        GlobalShip.hidden = hidden;
+        GlobalShipShield.state = shield;
+        Frame();
+        const HeadlessFrame frame = HeadlessLastFrame();
+        return std::vector<uint16_t>(frame.pixels, frame.pixels + frame.width * frame.height);
+    };
+    const auto shown = draw(ShipState::Playing, 0, 0);
+    const auto hidden = draw(ShipState::Playing, 1, 0);
+    const auto hiddenShielded = draw(ShipState::Playing, 1, 1);
+    const auto destroyedShielded = draw(ShipState::Destroyed, 0, 1);
+    EXPECT_NE(shown, hidden) << "the ship is drawn unless hidden";
+    EXPECT_NE(hidden, hiddenShielded) << "the shield is drawn while the ship is hidden";
+    EXPECT_EQ(hidden, destroyedShielded) << "neither ship nor shield once destroyed";
+    EXPECT_EQ(PlayMode, Paused);
 }
 
 // The victory text stands 500 frames; the front end returns on the frame after it is gone,
