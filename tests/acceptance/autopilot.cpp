@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "frontend/frontend_globals.h"
+#include "gameplay/alien_wave.h"
 #include "gameplay/play_state.h"
 #include "platform/window/virtual_key.h"
 #include "shell/shell_globals.h"
@@ -130,10 +131,40 @@ void Autopilot::FrontEnd(int frame) {
     }
 }
 
+// Where a shot fired now from x `shotX` first meets the alien, following the alien as it was
+// seen moving: the shot leaves at z 10 this frame and moves 4 a frame from the next, while the
+// alien moves every frame. The shot is a point that samples the way every 4 units, so an alien
+// whose sphere lies between two samples is passed through. -1 when it never meets it.
+static int MeetFrame(const Vector3& p, float vx, float vz, float radius, float shotX) {
+    for (int k = 1; k <= 60; ++k) {
+        const float shotZ = kShotStartZ + kShotSpeed * static_cast<float>(k);
+        if (shotZ > 225.0f) break;
+        const float ax = p.x + vx * static_cast<float>(k + 1);
+        const float az = p.z + vz * static_cast<float>(k + 1);
+        const float dx = ax - shotX, dz = az - shotZ;
+        // The bob moves y by up to half a unit: allow for it.
+        const float dy = std::fabs(p.y) + 0.5f;
+        if (dx * dx + dy * dy + dz * dz < radius * radius) return k;
+    }
+    return -1;
+}
+
 float Autopilot::ChooseTarget(float shipX, bool* fire) const {
     *fire = false;
     float bestCost = 1e9f;
     float target = shipX;
+    // Aliens no shot can reach where they stand die only while diving, and no dive starts with
+    // three aliens left: keep three others alive until they are gone.
+    int unreachable = 0;
+    for (int i = 0; i < kAlienSlots; ++i) {
+        const Alien& alien = Aliens[i];
+        if (!Targetable(alien.state)) continue;
+        const Vector3& p = alien.instance.object.position;
+        if (alien.state == AlienState::InFormation && MeetFrame(p, 0.0f, 0.0f, alien.instance.bounds.w, p.x) < 0) {
+            ++unreachable;
+        }
+    }
+    const bool spare = unreachable > 0 && GlobalWave.aliensLeft <= 4;
     for (int i = 0; i < kAlienSlots; ++i) {
         const Alien& alien = Aliens[i];
         if (!Targetable(alien.state)) continue;
@@ -143,13 +174,13 @@ float Autopilot::ChooseTarget(float shipX, bool* fire) const {
         float vz = seen ? p.z - lastZ_[i] : 0.0f;
         if (std::fabs(vx) > 3.0f || std::fabs(vz) > 3.5f) vx = vz = 0.0f;  // jumped: left the field
         if (vz >= kShotSpeed - 0.5f || p.z < kShotStartZ + 2.0f) continue;
-        // The shot asked for now leaves this frame at z 10 and first moves next frame, when the
-        // alien has moved twice.
+        const float radius = alien.instance.bounds.w;
         const float k = std::max(0.0f, (p.z + vz - kShotStartZ) / (kShotSpeed - vz));
         const float px = p.x + vx * (k + 1.0f);
-        const float radius = alien.instance.bounds.w;
         if (std::fabs(px) > PlayerShip::kMaxX + radius) continue;
-        if (std::fabs(px - shipX) < radius * 0.7f) *fire = true;
+        if (MeetFrame(p, vx, vz, radius, px) < 0) continue;     // passed through even when aimed
+        if (spare && alien.state == AlienState::InFormation) continue;
+        if (MeetFrame(p, vx, vz, radius, shipX) >= 0) *fire = true;
         const float cost = std::fabs(px - shipX) + p.z * 0.02f;
         if (cost < bestCost) {
             bestCost = cost;

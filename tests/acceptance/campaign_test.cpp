@@ -1,0 +1,86 @@
+// The autopilot's whole campaign: all 49 waves of the generated content won, the victory text seen
+// for its full time, and the run's figures (per wave: frames taken and ships lost; the final
+// score) equal to those kept in difficulty.txt, which an earlier run of the same input wrote: the
+// game is deterministic. With QUORVIK_RECORD_GOLDEN=1 the file is written instead (an intended
+// change of gameplay or of the waves; say why in the commit). A careless player who never dodges
+// loses before wave 10.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "gameplay/alien_wave.h"
+#include "gameplay/play_state.h"
+#include "shell/shell_globals.h"
+#include "shell/tests/game_folder_test.h"
+#include "tests/acceptance/autopilot.h"
+
+namespace {
+const std::string kFigures = std::string(QUORVIK_SOURCE_DIR) + "/tests/acceptance/difficulty.txt";
+
+std::string Figures(const Autopilot& pilot, uint32_t finalScore) {
+    std::ostringstream out;
+    out << "# wave frames lives_lost (autopilot campaign; drawn as docs/difficulty-curve.png)\n";
+    for (int w = 1; w <= Autopilot::kWaves; ++w) {
+        out << w << ' ' << pilot.waveFrames[w] << ' ' << pilot.livesLost[w] << '\n';
+    }
+    out << "score " << finalScore << '\n';
+    return out.str();
+}
+}  // namespace
+
+class Campaign : public GameFolderTest {};
+
+// Disabled while the generated waves cannot be won: a face (and very nearly an octo) has a
+// collision radius below 2, and every formation row lies 2 units from the nearest point a shot
+// passes (shots leave at z 10 and move 4 a frame; rows are at z 68 to 148, 8 apart), so such an
+// alien dies only while diving, and no dive starts with three aliens left. Wave 4 ends with three
+// faces standing in formation for ever. Enable once the content is fixed and difficulty.txt is
+// recorded.
+TEST_F(Campaign, DISABLED_TheAutopilotWinsAll49WavesTheSameWayEveryRun) {
+    Autopilot pilot;
+    AutopilotOptions options;
+    options.quitAfterGame = true;
+    pilot.Init(options, nullptr);
+    uint32_t finalScore = 0;
+    int victoryShownFor = 0;
+    const GameRun run = RunGame(std::getenv("QUORVIK_CAMPAIGN_FRAMES") ? std::atoi(std::getenv("QUORVIK_CAMPAIGN_FRAMES")) : 400000, [&](int frame) {
+        DrawFrames(false);
+        if (InPlay) finalScore = score;
+        if (InPlay && VictoryMessage.showing) ++victoryShownFor;
+        pilot.Step(frame);
+    });
+    ASSERT_EQ(pilot.gamesEnded, 1) << "stuck in wave " << pilot.lastWaveReached << " with " << int(GlobalWave.aliensLeft)
+                                   << " aliens left, ship state " << int(GlobalShip.state) << ", lives " << int(lives);
+    EXPECT_EQ(pilot.lastWaveReached, 49);
+    EXPECT_EQ(victoryShownFor, 500) << "the victory text stays its full time before the front end returns";
+    EXPECT_EQ(run.exitCode, 0);
+    const std::string figures = Figures(pilot, finalScore);
+    const char* record = std::getenv("QUORVIK_RECORD_GOLDEN");
+    if (record && std::string(record) == "1") {
+        std::ofstream(kFigures) << figures;
+        return;
+    }
+    std::ifstream in(kFigures);
+    std::stringstream kept;
+    kept << in.rdbuf();
+    EXPECT_EQ(figures, kept.str()) << "re-record with QUORVIK_RECORD_GOLDEN=1 if gameplay changed on purpose";
+}
+
+TEST_F(Campaign, ACarelessPlayerLosesBeforeWave10) {
+    Autopilot pilot;
+    AutopilotOptions options;
+    options.dodge = false;
+    options.catchCapsules = false;
+    pilot.Init(options, nullptr);
+    const GameRun run = RunGame(200000, [&](int frame) {
+        DrawFrames(false);
+        pilot.Step(frame);
+    });
+    ASSERT_EQ(pilot.gamesEnded, 1);
+    EXPECT_LT(pilot.lastWaveReached, 10);
+    EXPECT_EQ(run.exitCode, 0);
+}
