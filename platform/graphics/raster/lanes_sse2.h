@@ -47,7 +47,7 @@ struct Sse2Lanes : VectorLanes<Sse2Lanes, Uint16x8, Int16x8> {
         const __m128d v = _mm_add_pd(_mm_add_pd(_mm_set1_pd(p.base), _mm_mul_pd(_mm_set1_pd(p.dx), ends)), _mm_set1_pd(p.dy * y));
         // max(v, 0) takes 0 for NaN, as Clamp does.
         const __m128d held = _mm_min_pd(_mm_max_pd(v, _mm_setzero_pd()), _mm_set1_pd(255.0));
-        const __m128i fixed = _mm_cvttpd_epi32(_mm_mul_pd(held, _mm_set1_pd(65536.0)));
+        const __m128i fixed = _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(held, _mm_set1_pd(65536.0)), _mm_set1_pd(32768.0)));
         start = _mm_cvtsi128_si32(fixed);
         end = _mm_cvtsi128_si32(_mm_srli_si128(fixed, 4));
     }

@@ -13,7 +13,7 @@
 //  - Texels and pixels expand to 8 bits per channel by replicating their top bits.
 //  - Bilinear filtering weighs the 5- or 6-bit channels of four texels by weights summing to 256 and
 //    scales the sum to 8 bits: (sum * 2106) >> 16 for 5 bits, (sum * 1037) >> 16 for 6 bits.
-//  - Modulation: (texture * (diffuse + (diffuse >> 7))) >> 8, so white diffuse leaves the texel as it is.
+//  - Modulation: round(texture * diffuse / 255), exactly: white either way leaves the other as it is.
 //  - Add: min(source + destination, 255). Mix: round((source * a + destination * (255 - a)) / 255).
 //  - Reduction of an 8-bit channel c to 31 or 63 levels: floor((c * levels + t) / 255), where t is the
 //    threshold of the pixel's place in the 4x4 ordered pattern, t = (2 * pattern + 1) * 255 / 32
@@ -168,12 +168,12 @@ template <class L> LANE_INLINE L Blue5(L t) { return t & L::Splat(31); }
 template <class L> LANE_INLINE L Expand5(L v) { return (v << 3) | (v >> 2); }
 template <class L> LANE_INLINE L ExpandGreen(L v, const LaneChannels<L>& c) { return (v << c.greenUp) | (v >> c.greenDown); }
 
-template <class L> LANE_INLINE L Modulate(L texel8, L diffuse) { return (texel8 * (diffuse + (diffuse >> 7))) >> 8; }
 // round(v / 255) for v <= 65025.
 template <class L> LANE_INLINE L MixDiv255(L v) {
     v = v + L::Splat(128);
     return (v + (v >> 8)) >> 8;
 }
+template <class L> LANE_INLINE L Modulate(L texel8, L diffuse) { return MixDiv255(texel8 * diffuse); }
 template <class L> LANE_INLINE L Reduce(L c, L levels, L threshold) {
     const L x = c * levels + threshold;
     return (x + L::Splat(1) + (x >> 8)) >> 8;
@@ -191,8 +191,10 @@ template <class L> LANE_INLINE L HighHalves(uint32_t value, uint32_t step) {
 
 // Coverage, depth and colour of a block of n pixels: the first n lanes live, less those that fail the
 // depth test against `zOld`; the colour ramps only where some lane is live. Returns whether any is.
-// Colour lanes are (value + i * step) >> 16 computed in 8.8, which stays within a sixteenth of a
-// level over the block.
+// Colour lanes are (value + i * step) >> 16 computed in 8.8 with the step rounded to the nearest,
+// which stays within a thirtieth of a level over the block. The half level ColourFixed adds makes
+// the shift round to the nearest level, and keeps the 8.8 lanes from crossing 0 or 255.5 levels, so
+// they never wrap.
 template <class L, int kLanes, DepthMode kDepth, bool kAlpha>
 LANE_INLINE bool StartBlock(Block& k, int n, StepperDepth z, const uint16_t* zOld, Stepper32 r, Stepper32 g, Stepper32 b,
                             Stepper32 a) {
@@ -211,7 +213,7 @@ LANE_INLINE bool StartBlock(Block& k, int n, StepperDepth z, const uint16_t* zOl
     if (!Any(any)) return false;
     const auto ramp = [](Stepper32 c, int h, LaneArray& out) LANE_INLINE_LAMBDA {
         const L index = L::Index() + L::Splat(h);
-        ((L::Splat(c.value >> 8) + L::Splat(c.step >> 8) * index) >> 8).Store(out.v + h);
+        ((L::Splat(c.value >> 8) + L::Splat((c.step + 128) >> 8) * index) >> 8).Store(out.v + h);
     };
     for (int h = 0; h < kLanes; h += L::kCount) {
         ramp(r, h, k.red);

@@ -81,8 +81,9 @@ inline double Clamp(double v, double lo, double hi) {
     return v >= lo ? (v <= hi ? v : hi) : lo;
 }
 
-// 16.16 colour channel from a plane value (0..255).
-inline int32_t ColourFixed(double v) { return static_cast<int32_t>(Clamp(v, 0.0, 255.0) * 65536.0); }
+// A colour channel (0..255) in 16.16 fixed point plus half a level, so that its integer part is the
+// value rounded to the nearest level.
+inline int32_t ColourFixed(double v) { return static_cast<int32_t>(Clamp(v, 0.0, 255.0) * 65536.0 + 32768.0); }
 // Depth 0..1 as z * 65535 with 16 fraction bits, plus a half so that >> 16 rounds.
 inline uint32_t DepthFixed(double v) {
     return static_cast<uint32_t>(Clamp(v, 0.0, 1.0) * (65535.0 * 65536.0)) + 0x8000u;

@@ -62,10 +62,11 @@ thread_local Block tBlock{};
 // ---------------------------------------------------------------------------------------------
 // Per-span set-up.
 
-// Linear stepping from `start` at the first pixel to `end` at the last; `perStep` is
-// 1 / (count - 1), or 0 for a single pixel.
+// Linear stepping from `start` at the first pixel to `end` at the last, the step rounded to the
+// nearest; `perStep` is 1 / (count - 1), or 0 for a single pixel.
 inline Stepper32 StepColour(int32_t start, int32_t end, double perStep) {
-    return {start, static_cast<int32_t>(double(int64_t(end) - start) * perStep)};
+    const double step = double(int64_t(end) - start) * perStep;
+    return {start, static_cast<int32_t>(step + (step >= 0 ? 0.5 : -0.5))};
 }
 inline StepperDepth StepDepth(double start, double end, double perStep) {
     const uint32_t s = DepthFixed(start), e = DepthFixed(end);
@@ -203,7 +204,7 @@ void DrawSpan(const Setup& s, int y, int x0, int x1) {
     j.r = step(s.red);
     j.g = step(s.green);
     j.b = step(s.blue);
-    j.a = {255 << 16, 0};
+    j.a = {ColourFixed(255.0), 0};
     if constexpr (kBlend == Blend::AlphaMix) j.a = step(s.alpha);
     const double qRow = s.q.base + s.q.dy * yd, uqRow = s.uq.base + s.uq.dy * yd, vqRow = s.vq.base + s.vq.dy * yd;
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <vector>
@@ -447,6 +449,86 @@ TEST(RasterColour, SourcesModulateTextureAndDiffuse) {
         s.texture = c.withTexture ? &texture.texture : nullptr;
         Quad(0, 0, 4, 4, c.diffuse).Draw(canvas.target, s, canvas.Full());
         EXPECT_EQ(canvas.Rgb(2, 1), c.expected) << c.name << std::hex << " got " << canvas.Rgb(2, 1);
+    }
+}
+
+// Colour values are carried to the nearest level at every stage, so a smooth ramp and a modulated,
+// added texture come out as the exact values rounded once per stage, never a level low.
+TEST(RasterColour, GouraudRampsRoundToTheNearestLevel) {
+    // Horizontal and vertical 0-255 ramps whose pixel centres fall on every whole level.
+    for (const bool vertical : {false, true}) {
+        for (const PixelFormat format : {PixelFormat::Rgb565, PixelFormat::Rgb555}) {
+            RasterCanvas canvas(vertical ? 3 : 256, vertical ? 256 : 3, format);
+            const auto at = [vertical](float along, float across, uint32_t grey) {
+                return vertical ? MakeVertex(across, along, grey) : MakeVertex(along, across, grey);
+            };
+            const Vertex v[4] = {at(0, 0, 0xFF000000), at(255, 0, 0xFFFFFFFF), at(255, 3, 0xFFFFFFFF),
+                                 at(0, 3, 0xFF000000)};
+            const uint16_t indices[6] = {0, 1, 2, 2, 3, 0};
+            DrawTriangles(canvas.target, PlainState(), v, 4, indices, 6, canvas.Full());
+            for (unsigned level = 0; level < 255; ++level) {
+                for (int across = 0; across < 3; ++across) {
+                    const int x = vertical ? across : int(level), y = vertical ? int(level) : across;
+                    ASSERT_EQ(canvas.At(x, y), PackColour(format, level * 0x010101u))
+                        << "level " << level << (vertical ? " down" : " across") << " format " << int(format);
+                }
+            }
+        }
+    }
+}
+
+// A ramp that fades to just above black at a block's last pixels: a colour stepped a little too far
+// must not wrap round to full.
+TEST(RasterColour, FallingRampsNeverWrapToFull) {
+    struct Case {
+        float left, right;  // x of the lit and the black side
+        uint32_t red;
+    };
+    const Case cases[] = {{-181.875f, 16.40625f, 1}, {-158.0625f, 16.9921875f, 1}, {-230.375f, 16.42578125f, 6}};
+    for (const Case& c : cases) {
+        RasterCanvas canvas(16, 2);
+        const uint32_t lit = 0xFF000000u | c.red << 16;
+        const Vertex v[4] = {MakeVertex(c.left, 0, lit), MakeVertex(c.right, 0, 0xFF000000), MakeVertex(c.right, 2, 0xFF000000),
+                             MakeVertex(c.left, 2, lit)};
+        const uint16_t indices[6] = {0, 1, 2, 2, 3, 0};
+        DrawTriangles(canvas.target, PlainState(), v, 4, indices, 6, canvas.Full());
+        for (int x = 1; x < 16; ++x) ASSERT_LE(canvas.At(x, 1), canvas.At(x - 1, 1)) << "pixel " << x << " of ramp from " << c.left;
+    }
+}
+
+TEST(RasterColour, ModulatedAddRoundsEachStageToTheNearestLevel) {
+    // Texel i holds 5-bit red and blue level i and 6-bit green 2i, one texel a pixel; each row
+    // modulates by another diffuse colour and adds over a grey background.
+    std::vector<uint32_t> texels;
+    for (unsigned i = 0; i < 32; ++i) {
+        const uint32_t c5 = (i << 3) | (i >> 2), g6 = ((2 * i) << 2) | ((2 * i) >> 4);
+        texels.push_back(c5 << 16 | g6 << 8 | c5);
+    }
+    TestTexture texture(32, 1, PixelFormat::Rgb565, texels);
+    const uint32_t diffuse[] = {0xFFFFFFFF, 0xFF646464, 0xFF8040C0, 0xFF0A1E32, 0xFFC8C8FF};
+    constexpr int kRows = int(std::size(diffuse));
+    RasterCanvas canvas(32, kRows);
+    const uint32_t background = 0x00303030;
+    canvas.Fill(background);
+    State s = PlainState();
+    s.texture = &texture.texture;
+    s.colour = ColourSource::Modulate;
+    s.blend = Blend::Add;
+    for (int row = 0; row < kRows; ++row) {
+        Quad(0, float(row), 32, float(row + 1), diffuse[row]).Draw(canvas.target, s, canvas.Full());
+    }
+    const uint32_t back = UnpackColour(PixelFormat::Rgb565, PackColour(PixelFormat::Rgb565, background));
+    for (int row = 0; row < kRows; ++row) {
+        for (int x = 0; x < 32; ++x) {
+            uint32_t expected = 0;
+            for (const int shift : {0, 8, 16}) {
+                const unsigned texel = (texels[x] >> shift) & 0xFF, d = (diffuse[row] >> shift) & 0xFF;
+                const unsigned modulated = (texel * d + 127) / 255;  // round(texel * d / 255)
+                expected |= std::min(modulated + ((back >> shift) & 0xFF), 255u) << shift;
+            }
+            ASSERT_EQ(canvas.At(x, row), PackColour(PixelFormat::Rgb565, expected))
+                << "texel " << x << " diffuse " << std::hex << diffuse[row];
+        }
     }
 }
 
