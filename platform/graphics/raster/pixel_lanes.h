@@ -168,15 +168,13 @@ template <class L> LANE_INLINE L Blue5(L t) { return t & L::Splat(31); }
 template <class L> LANE_INLINE L Expand5(L v) { return (v << 3) | (v >> 2); }
 template <class L> LANE_INLINE L ExpandGreen(L v, const LaneChannels<L>& c) { return (v << c.greenUp) | (v >> c.greenDown); }
 
-// round(v / 255) for v <= 65025.
-template <class L> LANE_INLINE L MixDiv255(L v) {
-    v = v + L::Splat(128);
-    return (v + (v >> 8)) >> 8;
-}
+// round(v / 255) for v <= 65025: (v + 128) * 257 >> 16 equals it for every such v.
+template <class L> LANE_INLINE L MixDiv255(L v) { return MulHigh(v + L::Splat(128), L::Splat(257)); }
 template <class L> LANE_INLINE L Modulate(L texel8, L diffuse) { return MixDiv255(texel8 * diffuse); }
-template <class L> LANE_INLINE L Reduce(L c, L levels, L threshold) {
-    const L x = c * levels + threshold;
-    return (x + L::Splat(1) + (x >> 8)) >> 8;
+// floor((c * levels + t) / 255), given `thresholdPlusOne` = t + 1: (x + 1) * 257 >> 16 equals
+// floor(x / 255) for every x < 65280.
+template <class L> LANE_INLINE L Reduce(L c, L levels, L thresholdPlusOne) {
+    return MulHigh(c * levels + thresholdPlusOne, L::Splat(257));
 }
 
 // Lanes of (value + i * step) >> 16, i = 0, 1, ..., in 32-bit unsigned arithmetic.

@@ -33,9 +33,9 @@ static_assert(kThreshold[3][0] == (2 * kBayer[3][0] + 1) * 255 / 32 &&
               kThreshold[1][2] == (2 * kBayer[1][2] + 1) * 255 / 32 &&
               kThreshold[2][3] == (2 * kBayer[2][3] + 1) * 255 / 32);
 
-// The thresholds of 16 lanes for each row and starting column, and the plain rounding. Blocks start
-// every 8 or 16 pixels from a span's first pixel, a whole number of pattern periods, so the row from
-// that pixel serves every block of the span.
+// The thresholds plus one (as Reduce takes them) of 16 lanes for each row and starting column, and of
+// the plain rounding. Blocks start every 8 or 16 pixels from a span's first pixel, a whole number of
+// pattern periods, so the row from that pixel serves every block of the span.
 struct ThresholdLanes {
     alignas(32) uint16_t row[4][4][kBlock];
     alignas(32) uint16_t plain[kBlock];
@@ -44,10 +44,10 @@ constexpr ThresholdLanes MakeThresholdLanes() {
     ThresholdLanes t{};
     for (int y = 0; y < 4; ++y) {
         for (int x = 0; x < 4; ++x) {
-            for (int i = 0; i < kBlock; ++i) t.row[y][x][i] = kThreshold[y][(x + i) & 3];
+            for (int i = 0; i < kBlock; ++i) t.row[y][x][i] = kThreshold[y][(x + i) & 3] + 1;
         }
     }
-    for (int i = 0; i < kBlock; ++i) t.plain[i] = 127;
+    for (int i = 0; i < kBlock; ++i) t.plain[i] = 127 + 1;
     return t;
 }
 constexpr ThresholdLanes kThresholdLanes = MakeThresholdLanes();
