@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "audio/sound_globals.h"
-#include "audio/tests/allocation_counter.h"
+#include "tests/support/allocation_counter.h"
 #include "tests/support/wav_fixtures.h"
 #include "diag/allocation_tracker.h"
 #include "platform/debug/debug_output.h"

@@ -8,7 +8,7 @@
 #include "gameplay/alien_wave.h"
 #include "gameplay/play_frame.h"
 #include "gameplay/play_state.h"
-#include "gameplay/tests/allocation_counter.h"
+#include "tests/support/allocation_counter.h"
 #include "gameplay/tests/play_fixture.h"
 #include "platform/window/headless/headless_events.h"
 #include "platform/window/virtual_key.h"

@@ -86,19 +86,34 @@ void PressCloseBox(Display* display, Window window) {
 }
 }  // namespace
 
-class SdlGame : public GameFolderTest {};
+// Each test: a private X server, the game folder without a high-score table (so a saved table
+// shows the save), and the real program started on that server, killed if the test ends early.
+class SdlGame : public GameFolderTest {
+protected:
+    void SetUp() override {
+        GameFolderTest::SetUp();
+        if (server_.Start("1024x768x24").empty()) GTEST_SKIP() << "no X server";
+        std::remove("Data/HighScore.dat");
+    }
+    const std::string& DisplayName() { return server_.Start(); }
+    pid_t StartGame() {
+        guard_.pid = StartRealGame(QUORVIK_PROGRAM, DisplayName().c_str());
+        return guard_.pid;
+    }
+    // The game ended by itself: nothing left to kill.
+    void GameEnded() { guard_.pid = -1; }
+    void StopServer() { server_.Stop(); }
+
+private:
+    XvfbServer server_;
+    ChildGuard guard_;  // after the server, so the game goes before its display
+};
 
 TEST_F(SdlGame, OpensReachesTheMenuAndQuitsWithTheCloseBox) {
-    XvfbServer server;
-    const std::string& name = server.Start("1024x768x24");
-    if (name.empty()) GTEST_SKIP() << "no X server";
-    std::remove("Data/HighScore.dat");
-
-    const pid_t game = StartRealGame(QUORVIK_PROGRAM, name.c_str());
+    const pid_t game = StartGame();
     ASSERT_GT(game, 0);
-    ChildGuard guard{game};
     XSetErrorHandler(IgnoreXErrors);
-    Display* display = XOpenDisplay(name.c_str());
+    Display* display = XOpenDisplay(DisplayName().c_str());
     ASSERT_NE(display, nullptr);
 
     Window window = 0;
@@ -122,7 +137,7 @@ TEST_F(SdlGame, OpensReachesTheMenuAndQuitsWithTheCloseBox) {
 
     PressCloseBox(display, window);
     if (!WaitForGameExit(game, 10000, &status)) FAIL() << "the game did not end after its close box";
-    guard.pid = -1;
+    GameEnded();
     XCloseDisplay(display);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -130,21 +145,15 @@ TEST_F(SdlGame, OpensReachesTheMenuAndQuitsWithTheCloseBox) {
 }
 
 TEST_F(SdlGame, SavesTheTableAndEndsWhenTheDisplayGoesAway) {
-    XvfbServer server;
-    const std::string& name = server.Start("1024x768x24");
-    if (name.empty()) GTEST_SKIP() << "no X server";
-    std::remove("Data/HighScore.dat");
-
-    const pid_t game = StartRealGame(QUORVIK_PROGRAM, name.c_str());
+    const pid_t game = StartGame();
     ASSERT_GT(game, 0);
-    ChildGuard guard{game};
     std::this_thread::sleep_for(std::chrono::seconds(4));  // well past start-up, on the first splash
     int status = 0;
     ASSERT_EQ(waitpid(game, &status, WNOHANG), 0) << "the game is running";
-    server.Stop();
+    StopServer();
 
     ASSERT_TRUE(WaitForGameExit(game, 10000, &status)) << "the game did not end without its display";
-    guard.pid = -1;
+    GameEnded();
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(ReadFile("Data/HighScore.dat").size(), 150u);

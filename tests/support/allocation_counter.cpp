@@ -1,5 +1,5 @@
 // The test program's malloc stands in front of the C library's own, counting while asked to.
-#include "gameplay/tests/allocation_counter.h"
+#include "tests/support/allocation_counter.h"
 
 #include <atomic>
 #include <cstddef>
