@@ -94,20 +94,14 @@ int GameMain(InstanceHandle instance) {
             closePosted = PostWindowMessage(MainWindow, kMsgClose, 0, 0);
         }
         if (PeekWindowMessage(&message, MainWindow, 0, 0, kPeekNoRemove)) {
-            // A window that went away without its destruction reaching us (the display was lost)
-            // leaves nothing to wait for: end as the close box would.
-            if (GetWindowMessage(&message, MainWindow, 0, 0) < 0) {
-                if (!IsAppWindow(MainWindow)) {
-                    ReleaseEverything();
-                    QuitRequested = 1;
-                }
-                continue;
-            }
+            if (GetWindowMessage(&message, MainWindow, 0, 0) < 0) continue;
             lastWParam = message.wParam;
             TranslateWindowMessage(&message);
             DispatchWindowMessage(&message);
             continue;
         }
+        // A window that went away without its destruction reaching us leaves nothing to wait
+        // for: end as the close box would.
         if (!IsAppWindow(MainWindow)) {
             ReleaseEverything();
             QuitRequested = 1;
