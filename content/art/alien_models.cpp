@@ -1,5 +1,5 @@
 // The five alien kinds. Each faces +z in its own space (the game turns it round to face the
-// player) and stands about 6 to 8 units across, in its own colour and shape so the kinds are told
+// player) and stands 7 to 9 units across (columns are 10 apart), in its own colour and shape so the kinds are told
 // apart at a glance: a tall magenta squid, a broad amber face, a green long-legged spider, a red
 // scorpion with claws and a raised tail, a blue octopus with a ring of arms.
 #include <cmath>
@@ -57,6 +57,9 @@ bool WriteSquid() {
         AddLimb(mesh, root, knee, 0.5f, skin);
         AddLimb(mesh, knee - (knee - root).Normalized() * 0.3f, tip, 0.32f, skin);
     }
+    // Only half of the squid's reach counts as a hit, so it is made big enough for that half to be
+    // hit by a shot passing its row.
+    mesh.ScaleAll(1.4f);
     return mesh.Write("Data/models\\squid.vlf");
 }
 
@@ -83,11 +86,19 @@ bool WriteFace() {
     MeshBuilder mesh;
     const int skinTex = mesh.Texture("faceskin.bmp"), eye = mesh.Texture("faceeye.bmp");
     // A broad, flattened head, wider than tall.
-    mesh.AddSphere(7, 12, skinTex, PartFrame::At({0.0f, 0.0f, 0.0f}, {3.6f, 3.0f, 2.2f}));
+    mesh.AddSphere(6, 12, skinTex, PartFrame::At({0.0f, 0.0f, 0.0f}, {3.6f, 3.0f, 2.2f}));
     // Two bulging eyes set into the front.
     for (float side : {-1.3f, 1.3f}) {
         mesh.AddSphere(3, 6, eye, PartFrame::At({side, 0.6f, 1.75f}, {0.85f, 0.85f, 0.85f}));
     }
+    // Two curved horns rising from the crown. Only half of the face's reach counts as a hit, and
+    // the horns give it that reach without widening the head into the next column.
+    for (float side : {-1.0f, 1.0f}) {
+        const ArtVec root{side * 1.3f, 2.3f, 0.0f}, bend{side * 2.2f, 3.6f, -0.1f}, tip{side * 2.5f, 4.6f, -0.2f};
+        AddLimb(mesh, root, bend, 0.5f, skinTex);
+        AddLimb(mesh, bend - (bend - root).Normalized() * 0.3f, tip, 0.3f, skinTex);
+    }
+    mesh.ScaleAll(1.2f);
     return mesh.Write("Data/models\\face.vlf");
 }
 
@@ -164,8 +175,8 @@ bool WriteOcto() {
     if (!WriteModelTexture("octoskin.bmp", skin)) return false;
     MeshBuilder mesh;
     const int tex = mesh.Texture("octoskin.bmp");
-    // A round head on a ring of eight arms that splay out flat and curl down at the tips.
-    mesh.AddSphere(5, 10, tex, PartFrame::At({0.0f, 0.8f, 0.0f}, {2.0f, 2.3f, 2.0f}));
+    // A tall round head on a ring of eight arms that splay out flat and curl down at the tips.
+    mesh.AddSphere(5, 10, tex, PartFrame::At({0.0f, 1.4f, 0.0f}, {2.0f, 3.4f, 2.0f}));
     for (int k = 0; k < 8; ++k) {
         const float angle = 2.0f * kArtPi * (k + 0.5f) / 8.0f;
         const ArtVec out{std::cos(angle), 0.0f, std::sin(angle)};
@@ -175,6 +186,8 @@ bool WriteOcto() {
         AddLimb(mesh, root, bend, 0.55f, tex);
         AddLimb(mesh, bend - out * 0.3f, tip, 0.35f, tex);
     }
+    // Only half of the octopus's reach counts as a hit; its tall head and this size give it enough.
+    mesh.ScaleAll(1.3f);
     return mesh.Write("Data/models\\octo.vlf");
 }
 

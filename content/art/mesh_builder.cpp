@@ -269,3 +269,11 @@ bool MeshBuilder::Write(const char* dataPath) const {
     if (!ok) std::fprintf(stderr, "content: cannot write the model %s\n", dataPath);
     return ok;
 }
+
+void MeshBuilder::ScaleAll(float factor) {
+    for (Vertex& vertex : vertices_) {
+        vertex.x *= factor;
+        vertex.y *= factor;
+        vertex.z *= factor;
+    }
+}

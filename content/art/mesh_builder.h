@@ -74,6 +74,10 @@ public:
     void AddExtrusion(const float (*outline)[2], int count, float depth, int texture, const PartFrame& frame,
                       UvRect rect = {});
 
+    // Scales every vertex so far about the model's origin (its whole size, after its parts are
+    // placed in comfortable units).
+    void ScaleAll(float factor);
+
     int FaceCount() const { return static_cast<int>(faces_.size()); }
     int TextureCount() const { return static_cast<int>(textures_.size()); }
     const std::vector<Vertex>& Vertices() const { return vertices_; }

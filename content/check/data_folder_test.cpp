@@ -131,6 +131,30 @@ TEST_F(DataFolderTest, EveryModelBuildsWithAllItsTextures) {
     }
 }
 
+// Shots leave the ship at z 10 and move 4 a frame, and formation rows stand at z 68 to 148, 8
+// apart: every shot passes each row 2 units in depth from its aliens' centres. An alien whose
+// collision radius (its model's radius times its kind's factor) is not well above 2 can only be hit
+// while it dives, and a wave that ends with such aliens in formation can never be cleared. With a
+// radius of 3 a shot hits within 2.2 of the centre across, a fair share of the 10 between columns.
+TEST_F(DataFolderTest, EveryAlienCanBeShotInFormation) {
+    ASSERT_EQ(StartRenderer(), 0);
+    struct AlienRule {
+        const char* path;
+        float radiusFactor;   // the kind's share of its model's radius that counts as a hit
+    };
+    const AlienRule kAliens[] = {
+        {"Data/models\\squid.vlf", 0.5f}, {"Data/models\\face.vlf", 0.5f},  {"Data/models\\legs.vlf", 0.9f},
+        {"Data/models\\scorpion.vlf", 0.9f}, {"Data/models\\octo.vlf", 0.5f},
+    };
+    for (const AlienRule& alien : kAliens) {
+        ModelInstance instance;
+        instance.Init();
+        ASSERT_TRUE(instance.Load(alien.path));
+        EXPECT_GE(instance.bounds.w * alien.radiusFactor, 3.0f) << alien.path << ": model radius " << instance.bounds.w;
+        instance.Release();
+    }
+}
+
 TEST_F(DataFolderTest, ExplosionPlaysEveryFrameItsCompanionFileNames) {
     ASSERT_EQ(StartRenderer(), 0);
     // The frame pictures on disk: Explosion01.bmp onwards, without a gap.

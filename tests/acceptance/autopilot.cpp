@@ -131,15 +131,31 @@ void Autopilot::FrontEnd(int frame) {
     }
 }
 
+constexpr int kMeetFrames = 60;
+
+// How far the formation will have marched sideways 0 to kMeetFrames + 1 frames from now, as a
+// player sees it: at the march speed it shows, turning back whenever an alien standing in it
+// reaches an edge (the formation turns round at x -55 and +55). A formation that turns every few
+// frames (a wide one, or few aliens at high speed) is never where a straight guess puts it.
+struct MarchForecast {
+    float offset[kMeetFrames + 2] = {};
+    bool known = false;
+};
+
 // Where a shot fired now from x `shotX` first meets the alien, following the alien as it was
-// seen moving: the shot leaves at z 10 this frame and moves 4 a frame from the next, while the
-// alien moves every frame. The shot is a point that samples the way every 4 units, so an alien
-// whose sphere lies between two samples is passed through. -1 when it never meets it.
-static int MeetFrame(const Vector3& p, float vx, float vz, float radius, float shotX) {
-    for (int k = 1; k <= 60; ++k) {
+// seen moving (a standing alien with the formation's forecast): the shot leaves at z 10 this
+// frame and moves 4 a frame from the next, while the alien moves every frame. The shot is a
+// point that samples the way every 4 units, so an alien whose sphere lies between two samples is
+// passed through. -1 when it never meets it.
+static float AlienXAfter(const Vector3& p, float vx, const MarchForecast* march, int frames) {
+    return march ? p.x + march->offset[frames] : p.x + vx * static_cast<float>(frames);
+}
+
+static int MeetFrame(const Vector3& p, float vx, float vz, float radius, float shotX, const MarchForecast* march) {
+    for (int k = 1; k <= kMeetFrames; ++k) {
         const float shotZ = kShotStartZ + kShotSpeed * static_cast<float>(k);
         if (shotZ > 225.0f) break;
-        const float ax = p.x + vx * static_cast<float>(k + 1);
+        const float ax = AlienXAfter(p, vx, march, k + 1);
         const float az = p.z + vz * static_cast<float>(k + 1);
         const float dx = ax - shotX, dz = az - shotZ;
         // The bob moves y by up to half a unit: allow for it.
@@ -153,6 +169,27 @@ float Autopilot::ChooseTarget(float shipX, bool* fire) const {
     *fire = false;
     float bestCost = 1e9f;
     float target = shipX;
+    // The formation's extent and march, from the aliens seen standing in it.
+    MarchForecast march;
+    float minX = 1e9f, maxX = -1e9f, speed = 0.0f;
+    for (int i = 0; i < kAlienSlots; ++i) {
+        const Alien& alien = Aliens[i];
+        if (alien.state != AlienState::InFormation) continue;
+        const float x = alien.instance.object.position.x;
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        if (lastState_[i] == static_cast<uint8_t>(AlienState::InFormation) && speed == 0.0f) speed = x - lastX_[i];
+    }
+    if (minX <= maxX && std::fabs(speed) <= 3.0f) {
+        march.known = true;
+        float offset = 0.0f;
+        for (int frames = 1; frames <= kMeetFrames + 1; ++frames) {
+            if (minX + offset <= PlayerShip::kMinX) speed = std::fabs(speed);
+            else if (maxX + offset >= PlayerShip::kMaxX) speed = -std::fabs(speed);
+            offset += speed;
+            march.offset[frames] = offset;
+        }
+    }
     // Aliens no shot can reach where they stand die only while diving, and no dive starts with
     // three aliens left: keep three others alive until they are gone.
     int unreachable = 0;
@@ -160,7 +197,8 @@ float Autopilot::ChooseTarget(float shipX, bool* fire) const {
         const Alien& alien = Aliens[i];
         if (!Targetable(alien.state)) continue;
         const Vector3& p = alien.instance.object.position;
-        if (alien.state == AlienState::InFormation && MeetFrame(p, 0.0f, 0.0f, alien.instance.bounds.w, p.x) < 0) {
+        if (alien.state == AlienState::InFormation &&
+            MeetFrame(p, 0.0f, 0.0f, alien.instance.bounds.w, p.x, nullptr) < 0) {
             ++unreachable;
         }
     }
@@ -174,13 +212,14 @@ float Autopilot::ChooseTarget(float shipX, bool* fire) const {
         float vz = seen ? p.z - lastZ_[i] : 0.0f;
         if (std::fabs(vx) > 3.0f || std::fabs(vz) > 3.5f) vx = vz = 0.0f;  // jumped: left the field
         if (vz >= kShotSpeed - 0.5f || p.z < kShotStartZ + 2.0f) continue;
+        const MarchForecast* forecast = march.known && alien.state == AlienState::InFormation ? &march : nullptr;
         const float radius = alien.instance.bounds.w;
-        const float k = std::max(0.0f, (p.z + vz - kShotStartZ) / (kShotSpeed - vz));
-        const float px = p.x + vx * (k + 1.0f);
+        const int k = static_cast<int>(std::max(0.0f, (p.z + vz - kShotStartZ) / (kShotSpeed - vz)));
+        const float px = AlienXAfter(p, vx, forecast, std::min(k + 1, kMeetFrames + 1));
         if (std::fabs(px) > PlayerShip::kMaxX + radius) continue;
-        if (MeetFrame(p, vx, vz, radius, px) < 0) continue;     // passed through even when aimed
+        if (MeetFrame(p, vx, vz, radius, px, forecast) < 0) continue;     // passed through even when aimed
         if (spare && alien.state == AlienState::InFormation) continue;
-        if (MeetFrame(p, vx, vz, radius, shipX) >= 0) *fire = true;
+        if (MeetFrame(p, vx, vz, radius, shipX, forecast) >= 0) *fire = true;
         const float cost = std::fabs(px - shipX) + p.z * 0.02f;
         if (cost < bestCost) {
             bestCost = cost;

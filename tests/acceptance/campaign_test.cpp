@@ -34,23 +34,22 @@ std::string Figures(const Autopilot& pilot, uint32_t finalScore) {
 
 class Campaign : public GameFolderTest {};
 
-// Disabled while the generated waves cannot be won: a face (and very nearly an octo) has a
-// collision radius below 2, and every formation row lies 2 units from the nearest point a shot
-// passes (shots leave at z 10 and move 4 a frame; rows are at z 68 to 148, 8 apart), so such an
-// alien dies only while diving, and no dive starts with three aliens left. Wave 4 ends with three
-// faces standing in formation for ever. Enable once the content is fixed and difficulty.txt is
-// recorded.
-TEST_F(Campaign, DISABLED_TheAutopilotWinsAll49WavesTheSameWayEveryRun) {
+TEST_F(Campaign, TheAutopilotWinsAll49WavesTheSameWayEveryRun) {
     Autopilot pilot;
     AutopilotOptions options;
     options.quitAfterGame = true;
     pilot.Init(options, nullptr);
     uint32_t finalScore = 0;
-    int victoryShownFor = 0;
+    int victoryShownFor = 0;          // frames that drew the victory text
+    bool victoryWasShowing = false;
     const GameRun run = RunGame(std::getenv("QUORVIK_CAMPAIGN_FRAMES") ? std::atoi(std::getenv("QUORVIK_CAMPAIGN_FRAMES")) : 400000, [&](int frame) {
         DrawFrames(false);
         if (InPlay) finalScore = score;
-        if (InPlay && VictoryMessage.showing) ++victoryShownFor;
+        // The hook sees the game between frames: the frame just run drew the text when it shows
+        // now, or when it showed before that frame (the frame that ends it draws it once more).
+        const bool showing = InPlay && VictoryMessage.showing;
+        if (showing || victoryWasShowing) ++victoryShownFor;
+        victoryWasShowing = showing;
         pilot.Step(frame);
     });
     ASSERT_EQ(pilot.gamesEnded, 1) << "stuck in wave " << pilot.lastWaveReached << " with " << int(GlobalWave.aliensLeft)

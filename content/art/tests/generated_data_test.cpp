@@ -69,7 +69,7 @@ struct ModelRule {
     const char* path;
     int maxFaces;
     Shape shape;
-    float minAcross, maxAcross;  // width along x, in world units
+    float minAcross, maxAcross;  // width along x, in world units (alien columns stand 10 apart)
 };
 
 const ModelRule kModels[] = {
@@ -81,11 +81,11 @@ const ModelRule kModels[] = {
     {"Data/models\\Shield.vlf", kMaxBurstFaces, Shape::Closed, 8.0f, 14.0f},
     {"Data/models\\Backdrop.vlf", 1000, Shape::Sheet, 450.0f, 700.0f},
     {"Data/models\\Earth.vlf", 4000, Shape::Closed, 60.0f, 140.0f},
-    {"Data/models\\squid.vlf", kMaxBurstFaces, Shape::Closed, 6.0f, 8.0f},
-    {"Data/models\\face.vlf", kMaxBurstFaces, Shape::Closed, 6.0f, 8.0f},
-    {"Data/models\\legs.vlf", kMaxBurstFaces, Shape::Closed, 6.0f, 8.0f},
-    {"Data/models\\scorpion.vlf", kMaxBurstFaces, Shape::Closed, 6.0f, 8.0f},
-    {"Data/models\\octo.vlf", kMaxBurstFaces, Shape::Closed, 6.0f, 8.0f},
+    {"Data/models\\squid.vlf", kMaxBurstFaces, Shape::Closed, 6.0f, 9.0f},
+    {"Data/models\\face.vlf", kMaxBurstFaces, Shape::Closed, 6.0f, 9.0f},
+    {"Data/models\\legs.vlf", kMaxBurstFaces, Shape::Closed, 6.0f, 9.0f},
+    {"Data/models\\scorpion.vlf", kMaxBurstFaces, Shape::Closed, 6.0f, 9.0f},
+    {"Data/models\\octo.vlf", kMaxBurstFaces, Shape::Closed, 6.0f, 9.0f},
     {"Data/Models\\ExtraShipCap.vlf", 1000, Shape::Closed, 2.5f, 5.0f},
     {"Data/Models\\PowerMeterCap.vlf", 1000, Shape::Closed, 2.5f, 5.0f},
     {"Data/Models\\ShieldCap.vlf", 1000, Shape::Closed, 2.5f, 5.0f},
