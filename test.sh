@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the unit and golden-picture tests through CTest, then the
-# fuzz targets for a bounded time. Installs missing Debian packages first.
+# Builds everything and runs every test: the unit and golden-picture tests through CTest, the soak
+# under the sanitizers, then the fuzz targets for a bounded time. Installs missing Debian packages
+# first.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/ensure-deps.sh
@@ -11,21 +12,19 @@ cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 cmake --build build/test -j "$jobs"
 (cd build/test && ctest --output-on-failure -j "$jobs" --timeout 600)
 
-# The soak: the whole game under the address and undefined-behaviour sanitizers for 100,000 frames
-# of random input (only its program and the Data folder are built in this configuration). It needs
-# a second build of the whole game and takes long, so it runs when QUORVIK_SOAK=1.
-if [ "${QUORVIK_SOAK:-0}" = 1 ]; then
-  cmake -S . -B build/sanitize -DQUORVIK_SANITIZE=ON -DQUORVIK_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
-  cmake --build build/sanitize -j "$jobs" --target soak_test quorvik_data
-  (cd build/sanitize && ctest --output-on-failure -R '^Soak\.')
-fi
-
 # Fuzz targets: clang with libFuzzer and the address and undefined-behaviour sanitizers. Each first
 # replays its seeds (fuzz/corpus/<name>) and every input that once failed (fuzz/crashes/<name>),
 # then fuzzes for FUZZ_SECONDS; an input that fails now is kept in fuzz/crashes/<name>/.
 FUZZ_SECONDS=${FUZZ_SECONDS:-20}
-CC=clang CXX=clang++ cmake -S . -B build/fuzz -DQUORVIK_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
-cmake --build build/fuzz -j "$jobs" --target quorvik_fuzz_targets
+CC=clang CXX=clang++ cmake -S . -B build/fuzz -DQUORVIK_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DQUORVIK_SOAK_DATA="$PWD/build/test/game/Data" > /dev/null
+cmake --build build/fuzz -j "$jobs" --target quorvik_fuzz_targets soak_test
+
+# The soak: the whole game, built with the same sanitizers, for 100,000 frames of random input on
+# the Data folder of the test build above; a sanitizer report, a leak or a byte the allocation
+# tracker still holds at exit fails it.
+(cd build/fuzz && ctest --output-on-failure -R '^Soak\.')
+
 failed=0
 for target in build/fuzz/fuzz/fuzz_*; do
   [ -x "$target" ] || continue

@@ -2,7 +2,7 @@
 // buttons, keys, typed characters and focus changes, through the splash pictures, the menu, the
 // scores and credits screens, name entry and many games. Built with the address and
 // undefined-behaviour sanitizers, any error or leak ends the process with a report; the game's
-// own allocation report at exit must show no byte still held.
+// own allocation report at exit must show no byte still held. Every tenth frame is drawn.
 //
 // The input is random but reproducible: QUORVIK_SOAK_SEED picks another seed and
 // QUORVIK_SOAK_FRAMES a shorter or longer run, for a developer chasing a report.
@@ -63,10 +63,14 @@ public:
         }
         if (onMenu) {
             MenuMouse();
-        } else {
+        } else if (InPlay != 0) {
             if (Chance(400)) HeadlessEvents::PushMouseMove(Between(-80, 80), Between(-80, 80));
             if (Chance(60)) SetButton(0, !buttonDown_[0]);
             if (Chance(10)) SetButton(1 + Below(3), Chance(500));
+        } else {
+            // The scores and credits screens do not read the mouse: movement made there would
+            // reach the menu all at once with a held button, and could choose its last item.
+            for (int button = 0; button < 4; ++button) SetButton(button, false);
         }
         if (Chance(20)) HeadlessEvents::PushMouseWheel(Between(-240, 240));
         // Escape ends a game or leaves a screen: rare enough that games last a while.
@@ -132,15 +136,23 @@ TEST_F(Soak, HundredThousandFramesOfRandomInput) {
     RandomPlayer player(seed);
     DebugCapture capture;
     SetDebugOutputCapture(&capture);
-    const GameRun run = RunGame(frames, [&](int) { player.BeforeFrame(); });
+    // Every tenth frame is drawn and shown; the others skip the pixels (the device still checks
+    // every draw it is given). Drawing every frame under the sanitizers took most of the run.
+    const GameRun run = RunGame(frames, [&](int frame) {
+        DrawFrames(frame % 10 == 0);
+        player.BeforeFrame();
+    });
     SetDebugOutputCapture(nullptr);
     std::printf("seed %u: %d frames, %d games started, %d menu visits, %d focus losses\n", seed,
                 run.framesRun, player.gamesStarted, player.menuVisits, player.focusLosses);
 
     ASSERT_TRUE(run.ran);
     EXPECT_EQ(run.exitCode, 0);
-    // The whole run happened: nothing ended the program before its close box was pressed.
-    EXPECT_EQ(run.framesRun, frames);
+    // The whole run happened: nothing ended the program before its close box was pressed. (The
+    // close can take a frame to act, when the random input left events of its own queued ahead
+    // of it.)
+    EXPECT_GE(run.framesRun, frames);
+    EXPECT_LE(run.framesRun, frames + 1);
     EXPECT_GT(player.gamesStarted, 1);
     EXPECT_GT(player.menuVisits, 1);
 
