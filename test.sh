@@ -30,7 +30,9 @@ for target in build/fuzz/fuzz/fuzz_*; do
   [ -x "$target" ] || continue
   name=$(basename "$target")
   corpus="fuzz/corpus/${name#fuzz_}"
-  crashes="fuzz/crashes/${name#fuzz_}"
+  # Absolute: a target that reads its input as a file runs inside a folder of its own, and a
+  # relative path would put a failing input there.
+  crashes="$PWD/fuzz/crashes/${name#fuzz_}"
   mkdir -p "$crashes"
   work=$(mktemp -d)
   echo "== $name: seeds and past failures, then ${FUZZ_SECONDS}s"

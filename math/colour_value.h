@@ -9,5 +9,6 @@ struct ColourValue {
 };
 
 // 0x00RRGGBB from colour.x, .y, .z in 0..1: each channel is (int)(c * 255) & 255, truncated
-// towards zero, so 0.5 gives 127; the alpha byte is 0.
+// towards zero, so 0.5 gives 127; the alpha byte is 0. A channel beyond the range of int, or NaN,
+// gives 0.
 uint32_t FloatColourToRgb(const Vector3& colour);

@@ -124,6 +124,8 @@ TEST(Colour, FloatColourToRgbTruncatesEachChannel) {
         {1.0f, 0.5f, 0.0f, 0x00FF7F00},  // 127.5 truncates to 127
         {0.0f, 0.0f, 1.0f, 0x000000FF},
         {0.999f, 0.004f, 0.5f, 0x00FE017F},
+        {2.0f, -1.0f, 0.0f, 0x00FE0100},            // in int's range: wraps through the low byte
+        {4.4e22f, -1e30f, __builtin_nanf(""), 0},   // beyond int's range, NaN: 0, never undefined
     };
     for (const Case& c : kCases) {
         Vector3 colour;
