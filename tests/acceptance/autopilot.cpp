@@ -71,7 +71,6 @@ void Autopilot::Step(int frame) {
         for (int w = 0; w <= kWaves; ++w) waveFrames[w] = livesLost[w] = 0;
         wave_ = 0;
         lastWaveReached = 0;
-        victoryFrames = 0;
     }
     if (!InPlay && inPlay_) {
         inPlay_ = false;
@@ -142,14 +141,16 @@ struct MarchForecast {
     bool known = false;
 };
 
-// Where a shot fired now from x `shotX` first meets the alien, following the alien as it was
-// seen moving (a standing alien with the formation's forecast): the shot leaves at z 10 this
-// frame and moves 4 a frame from the next, while the alien moves every frame. The shot is a
-// point that samples the way every 4 units, so an alien whose sphere lies between two samples is
-// passed through. -1 when it never meets it.
+// The alien's x `frames` from now: with the formation's forecast for one standing in it, else
+// moving on as it was seen moving.
 static float AlienXAfter(const Vector3& p, float vx, const MarchForecast* march, int frames) {
     return march ? p.x + march->offset[frames] : p.x + vx * static_cast<float>(frames);
 }
+
+// Where a shot fired now from x `shotX` first meets the alien: the shot leaves at z 10 this frame
+// and moves 4 a frame from the next, while the alien moves every frame. The shot is a point that
+// samples the way every 4 units, so an alien whose sphere lies between two samples is passed
+// through. -1 when it never meets it.
 
 static int MeetFrame(const Vector3& p, float vx, float vz, float radius, float shotX, const MarchForecast* march) {
     for (int k = 1; k <= kMeetFrames; ++k) {
@@ -265,7 +266,6 @@ void Autopilot::Play(int frame) {
         ++livesLost[wave_];
     }
     lastShipState_ = shipState;
-    if (VictoryMessage.showing) ++victoryFrames;
 
     if (GlobalShip.state == ShipState::Playing && PlayMode == Running) {
         const float shipX = GlobalShip.instance.object.position.x;

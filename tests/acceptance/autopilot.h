@@ -36,7 +36,6 @@ public:
     int gamesStarted = 0;
     int gamesEnded = 0;
     int lastWaveReached = 0;
-    int victoryFrames = 0;         // frames the victory text was seen showing
     bool nameTyped = false;
     bool quitChosen = false;
 
