@@ -193,11 +193,20 @@ private:
         return true;
     }
 
+    // Built by appending piece by piece: g++ 12 at -O3 warns falsely (-Wrestrict, inside the
+    // library's string code) about a literal joined to a temporary string with +.
     bool Fail(const std::string& message) {
         error_ = source_;
-        if (line_ > 0) error_ += ":" + std::to_string(line_);
+        if (line_ > 0) {
+            error_ += ':';
+            error_ += std::to_string(line_);
+        }
         error_ += ": ";
-        if (wave_ >= 0 && line_ > 0) error_ += "wave " + std::to_string(wave_ + 1) + ": ";
+        if (wave_ >= 0 && line_ > 0) {
+            error_ += "wave ";
+            error_ += std::to_string(wave_ + 1);
+            error_ += ": ";
+        }
         error_ += message;
         return false;
     }
