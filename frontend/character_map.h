@@ -12,4 +12,7 @@ struct CharacterMap {
 
     void Build();
     uint8_t operator[](uint8_t code) const { return glyphOf[code]; }
+    // True when the fonts draw `code` as itself: the blank, or a code with a glyph of its own. A
+    // typed name holds only such characters.
+    bool Draws(uint8_t code) const { return code == ' ' || glyphOf[code] != 0; }
 };

@@ -123,8 +123,16 @@ void SyncFolderOf(const char* path) {
 
 void HighScoreTable::FormatRow(int i) {
     HighScoreEntry& row = rows[i];
+    // A character the fonts do not draw (a control character in an edited or damaged file) shows
+    // as a blank, so a line feed in a name never breaks the table's layout. The name keeps its
+    // bytes: the save writes them back as they were read.
+    if (!GlobalCharacterMap.built) GlobalCharacterMap.Build();
+    char shown[kHighScoreNameSize + 1] = {};
+    for (int k = 0; k < kHighScoreNameSize && row.name[k] != '\0'; ++k) {
+        shown[k] = GlobalCharacterMap.Draws(static_cast<uint8_t>(row.name[k])) ? row.name[k] : ' ';
+    }
     char line[64];
-    std::snprintf(line, sizeof line, "%2d %-7s %7" PRIu32 " %2" PRIu32, i + 1, row.name, row.score, row.wave);
+    std::snprintf(line, sizeof line, "%2d %-7s %7" PRIu32 " %2" PRIu32, i + 1, shown, row.score, row.wave);
     row.box.Clear();
     row.box.Append(line);
 }

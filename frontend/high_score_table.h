@@ -42,6 +42,7 @@ struct HighScoreTable {
     // closes it, storing the typed name, or "~~~    " for none, and saves the table.
     void DrawScreen();
 
-    // Rewrites row i's displayed line from its number, name, score and wave.
+    // Rewrites row i's displayed line from its number, name, score and wave; characters of the
+    // name that the fonts do not draw show as blanks (the name itself is left as it is).
     void FormatRow(int i);
 };

@@ -12,6 +12,7 @@ uint8_t TextBox::cursorVisible = 1;
 
 namespace {
 constexpr uint8_t kBackspace = 8;
+constexpr uint8_t kDelete = 127;   // Ctrl+Backspace
 constexpr uint8_t kHyphenGlyph = 13;
 
 // A screen position or colour step as a whole number, cut towards zero; out of range gives 0.
@@ -73,9 +74,10 @@ uint8_t TextBox::ReadTyped() {
     flags |= kCursorOn;
     const uint8_t c = GlobalKeyboard.TakeTypedChar();
     if (c == 0 || !text) return c;
-    if (c == kBackspace) {
+    if (!GlobalCharacterMap.built) GlobalCharacterMap.Build();
+    if (c == kBackspace || c == kDelete) {
         if (length > 0) text[--length] = '\0';
-    } else if (length < capacity) {
+    } else if (GlobalCharacterMap.Draws(c) && length < capacity) {
         text[length++] = static_cast<char>(c);
         text[length] = '\0';
     }

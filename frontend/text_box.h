@@ -40,8 +40,10 @@ struct TextBox {
     // Empties the text.
     void Clear();
     // Shows the cursor from now on, and takes one typed character from GlobalKeyboard: backspace
-    // (8) removes the last character, any other character is added while there is room. Returns
-    // the character taken (also one ignored by a full box), or 0.
+    // (8, or 127 from Ctrl+Backspace) removes the last character; a character the fonts draw
+    // (CharacterMap::Draws) is added while there is room; any other (Ctrl+letters, Ctrl+Return's
+    // line feed, codes without a glyph) is ignored. Returns the character taken (also one
+    // ignored), or 0.
     uint8_t ReadTyped();
     // Draws the text in the box colour, then the cursor (the hyphen's cell) after the last
     // character, or at the box's corner when the text is empty. A box with no font draws nothing.

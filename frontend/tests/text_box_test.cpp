@@ -65,6 +65,8 @@ TEST_F(TextBoxTest, AppendKeepsWhatFitsAndTypingEditsTheText) {
         {"backspace in an empty box does nothing", "\b", "", 8},
         {"an eighth letter is ignored but returned", "ABCDEFGH", "ABCDEFG", 'H'},
         {"backspace removes the last character", "AB\bC", "AC", 'C'},
+        {"Ctrl+Backspace's 127 removes like backspace", "AB\x7f", "A", 127},
+        {"a character no font draws is ignored but returned", "A\n\x01\r!\xc8" "B\x1a", "AB", 26},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "shell/game_main.h"
 #include "shell/shell_globals.h"
 #include "shell/tests/game_folder_test.h"
+#include "shell/tests/input_script.h"
 
 namespace {
 // With the fade's step counts (a fade-in takes 101 steps, a fade-out 67, and a fade's start takes
@@ -168,10 +170,13 @@ TEST_F(Game, EscapeLeavesCreditsAndScoresButTheMenuStays) {
 
 // --- Playing a game, the name entry and the table on disk ---
 
-// Starts a game from the menu at `a`, gives it a score, ends it with Escape, and types a name.
+// Starts a game from the menu at `a`, gives it a score, ends it with Escape, and types a name:
+// `typed` one character a frame from 60 frames into the entry, then `keys` (its frames counted
+// from the frame after the last typed character), then Enter.
 struct NameEntryScript {
     uint32_t score = 4321;
     std::string typed;
+    InputScript keys;
     int startFrame = 0;
     int nameEntryFrame = -1;   // first frame with the name entry open
     int enterFrame = -1;
@@ -191,11 +196,13 @@ struct NameEntryScript {
         if (nameEntryFrame < 0 && NameEntrySlot >= 0) nameEntryFrame = frame;
         // One character a frame: the keyboard keeps only the last character typed between frames.
         const int k = nameEntryFrame > 0 ? frame - (nameEntryFrame + 60) : -1;
-        if (k >= 0 && k < static_cast<int>(typed.size())) {
+        const int typedCount = static_cast<int>(typed.size());
+        if (k >= 0 && k < typedCount) {
             const char one[2] = {typed[static_cast<size_t>(k)], 0};
             HeadlessEvents::PushText(one);
         }
-        if (nameEntryFrame > 0 && frame == nameEntryFrame + 62 + static_cast<int>(typed.size())) {
+        if (k >= typedCount) keys.Play(k - typedCount + 1);
+        if (nameEntryFrame > 0 && frame == nameEntryFrame + 62 + typedCount + keys.LastFrame()) {
             HeadlessEvents::PushText("\r");
             enterFrame = frame;
         }
@@ -231,6 +238,65 @@ TEST_F(Game, AnEmptyNameIsStoredAsTildes) {
     ASSERT_GT(script.enterFrame, 0);
     EXPECT_EQ(Game::TableBytes().substr(0, 7), "~~~    ");
     EXPECT_EQ(run.exitCode, 0);
+}
+
+TEST_F(Game, ANameTakesOnlyCharactersTheFontsDraw) {
+    // Ctrl+letters type 1 to 26, Ctrl+Return a line feed, Ctrl+Backspace 127; a window system may
+    // also deliver a control character on its own.
+    NameEntryScript script;
+    script.typed = "A";
+    std::string error;
+    ASSERT_TRUE(script.keys.FromText("1 key 74 2\n"     // Ctrl+J: 10
+                                     "2 char 66\n"       // B
+                                     "3 key 13 2\n"      // Ctrl+Return: 10
+                                     "4 key 65 2\n"      // Ctrl+A: 1
+                                     "5 char 67\n"       // C
+                                     "6 key 8 2\n"       // Ctrl+Backspace: removes the C
+                                     "7 char 10\n"
+                                     "8 char 200\n",    // a code with no glyph
+                                     &error))
+        << error;
+    const GameRun run = RunGame(kMenuInputFrame + 600, std::ref(script));
+    ASSERT_GT(script.enterFrame, 0);
+    EXPECT_STREQ(GlobalHighScoreTable.rows[0].name, "AB");
+    EXPECT_EQ(Game::TableBytes().substr(0, 7), std::string("AB\0\0\0\0\0", 7));
+    EXPECT_EQ(run.exitCode, 0);
+}
+
+TEST_F(Game, ControlCharactersInTheTableFileShowAsBlanksAndAreSavedAsRead) {
+    // Names holding control characters, as an edited or damaged file may: each row still draws on
+    // its own line, and the file's bytes come back unchanged from the save at exit.
+    const std::string names[10] = {"LINE\nFD", "CR\rTWO", "\x01\x02" "ABC", "TAB\tX", "DEL\x7f", "\xc8HI",
+                                   "\r\n\r\n\r\n\r", "SEVENCH", "\x1b[2J", "OK"};
+    const char* shown[10] = {"LINE FD", "CR TWO", "  ABC", "TAB X", "DEL", " HI", "       ", "SEVENCH", " [2J", "OK"};
+    std::string table;
+    for (int i = 0; i < 10; ++i) {
+        const uint32_t score = 1000u - 50u * static_cast<uint32_t>(i), wave = 10u - static_cast<uint32_t>(i);
+        std::string name = names[i];
+        name.resize(7, '\0');
+        table += name;
+        table.append(reinterpret_cast<const char*>(&score), 4);
+        table.append(reinterpret_cast<const char*>(&wave), 4);
+    }
+    WriteFile("Data/HighScore.dat", table);
+    std::vector<std::string> lines;
+    const int a = kMenuInputFrame;
+    const GameRun run = RunGame(a + 30, [&](int frame) {
+        if (frame == a + 5) Click();   // Scores
+        if (frame == a + 6) Release();
+        if (frame == a + 20) {
+            EXPECT_EQ(FrontEndScreen, Scores);
+            for (const HighScoreEntry& row : GlobalHighScoreTable.rows) lines.emplace_back(row.box.Text());
+        }
+    });
+    ASSERT_EQ(lines.size(), 10u);
+    for (int i = 0; i < 10; ++i) {
+        char expected[32];
+        std::snprintf(expected, sizeof expected, "%2d %-7s %7d %2d", i + 1, shown[i], 1000 - 50 * i, 10 - i);
+        EXPECT_EQ(lines[static_cast<size_t>(i)], expected) << "row " << i + 1;
+    }
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(Game::TableBytes(), table);
 }
 
 // --- The window procedure ---
