@@ -96,25 +96,53 @@ bool PaintTesselkin() {
     return WritePicture("Data\\Textures\\Tesselkin.bmp", image);
 }
 
+// Where the menu, the scores and the credits put their text on a 640 x 480 screen (every 4:3
+// screen scales them alike): the credits' column and the table's rows, the menu standing inside
+// both. The title picture keeps these dark and calm, since text is drawn additively and stands out
+// only by as much as the picture behind it leaves below white; the lettering and the worlds stand
+// around them.
+struct TextArea {
+    float left, top, right, bottom;
+};
+constexpr TextArea kTextAreas[] = {
+    {150.0f, 32.0f, 552.0f, 448.0f},   // the credits
+    {56.0f, 120.0f, 560.0f, 360.0f},   // the table's ten rows
+};
+
+// 1 inside a text area (with a margin), falling to 0 over `feather` pixels outside it.
+float Calm(int x, int y) {
+    constexpr float kMargin = 6.0f, kFeather = 48.0f;
+    float calm = 0.0f;
+    for (const TextArea& area : kTextAreas) {
+        const float dx = std::max({area.left - kMargin - (x + 0.5f), (x + 0.5f) - area.right - kMargin, 0.0f});
+        const float dy = std::max({area.top - kMargin - (y + 0.5f), (y + 0.5f) - area.bottom - kMargin, 0.0f});
+        calm = std::max(calm, 1.0f - std::min(std::sqrt(dx * dx + dy * dy) / kFeather, 1.0f));
+    }
+    return calm * calm * (3.0f - 2.0f * calm);
+}
+
 bool PaintTitle() {
     RgbImage image(kScreenWidth, kScreenHeight);
     PaintNebula(image, {HexRgb(0x020308), HexRgb(0x2A1240), HexRgb(0x3050A0)}, 180.0f, 0.0f, 0.0f, 71u, 0.9f);
-    // Keep the middle, where the menu, the scores and the credits stand, dark and calm.
+    RgbImage stars(kScreenWidth, kScreenHeight);
+    PaintStars(stars, 700, 72u, 0.9f);
+    // A ringless blue world in the lower right corner and its small moon in the upper left, both
+    // clear of the text.
+    PaintPlanet(image, 700.0f, 560.0f, 170.0f, HexRgb(0x506A38), HexRgb(0x10306A), HexRgb(0x4090FF), -1.0f, -0.8f,
+                73u);
+    PaintPlanet(image, 46.0f, 56.0f, 20.0f, HexRgb(0x8A8078), HexRgb(0x6A625C), HexRgb(0x302820), 1.0f, 0.6f, 74u);
+    // Under the text the clouds sink to a deep, even night and only the faintest stars show.
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {
-            const float dx = (x - 320.0f) / 300.0f, dy = (y - 260.0f) / 150.0f;
-            const float calm = std::clamp(1.2f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
-            image.At(x, y) = image.At(x, y) * (1.0f - 0.7f * calm);
+            const float calm = Calm(x, y);
+            image.At(x, y) = image.At(x, y) * (1.0f - 0.78f * calm) + stars.At(x, y) * (1.0f - 0.94f * calm);
         }
     }
-    PaintStars(image, 700, 72u, 0.9f);
-    // A ringless blue world low on the right and its small moon.
-    PaintPlanet(image, 590.0f, 520.0f, 190.0f, HexRgb(0x506A38), HexRgb(0x10306A), HexRgb(0x4090FF), -1.0f, -0.8f, 73u);
-    PaintPlanet(image, 70.0f, 410.0f, 26.0f, HexRgb(0x8A8078), HexRgb(0x6A625C), HexRgb(0x302820), 1.0f, -0.6f, 74u);
+    // The name across the top edge and the motto along the bottom one, above and below every text.
     GlyphPainter big, small;
-    if (!big.Open("DejaVuSans-Bold.ttf", 92) || !small.Open("DejaVuSans-Bold.ttf", 18)) return false;
-    Letter(image, big, "QUORVIK", 78, 8, HexRgb(0xF0F6FF), HexRgb(0xE07020), HexRgb(0x803010), 9);
-    Letter(image, small, "D E F E N D   T H E   E A R T H", 146, 0, HexRgb(0x90B0E0), HexRgb(0x6080B0), Rgb{}, 0);
+    if (!big.Open("DejaVuSans-Bold.ttf", 30) || !small.Open("DejaVuSans-Bold.ttf", 14)) return false;
+    Letter(image, big, "QUORVIK", 15, 12, HexRgb(0xF0F6FF), HexRgb(0xE07020), HexRgb(0x803010), 3);
+    Letter(image, small, "D E F E N D   T H E   E A R T H", 465, 0, HexRgb(0x90B0E0), HexRgb(0x6080B0), Rgb{}, 0);
     return WritePicture("Data\\Textures\\TitleScreen.bmp", image);
 }
 
