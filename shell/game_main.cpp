@@ -17,10 +17,9 @@
 volatile std::sig_atomic_t InterruptRequested = 0;
 
 namespace {
-constexpr char kSetupPath[] = "Data/Setup.vlf";
 constexpr char kSetupHint[] =
     "Choose the display settings first: ./play.sh runs the setup tool when Data/Setup.vlf is missing, "
-    "or run build/release/setup/setup from the game folder.";
+    "or run build/release/setup/setup from the game folder (quorvik-setup for an installed game).";
 
 // Chunk 0 of the setup file when it is a setup record. A file that opens but holds anything else
 // is refused like a missing one: the game cannot pick a window or a resolution from it.

@@ -3,8 +3,10 @@
 #include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -38,9 +40,27 @@ void MatchCase(char* path, char* component) {
     closedir(dir);
     if (best[0] != '\0') std::memcpy(component, best, std::strlen(best));
 }
-}  // namespace
 
-bool ResolveDataPath(const char* gamePath, char* out, size_t outSize) {
+// The roots without a trailing "/"; "" is the working folder.
+char gContentRoot[kMaxDataPath] = "";
+char gPlayerRoot[kMaxDataPath] = "";
+
+bool SameRoots() { return std::strcmp(gContentRoot, gPlayerRoot) == 0; }
+
+bool StoreRoot(const char* root, char (&slot)[kMaxDataPath]) {
+    if (!root) root = "";
+    size_t length = std::strlen(root);
+    while (length > 1 && root[length - 1] == '/') --length;
+    // Room for the separator and at least a short path after it.
+    if (length + 16 > sizeof slot) return false;
+    std::memcpy(slot, root, length);
+    slot[length] = '\0';
+    return true;
+}
+
+// Resolves `gamePath` below `root` ("" for the working folder), matching case inside the root
+// only: the root is the host's own name and is taken as written.
+bool ResolveIn(const char* root, const char* gamePath, char* out, size_t outSize) {
     if (!gamePath || !out || outSize == 0) return false;
     out[0] = '\0';
     if (gamePath[0] == '/' || gamePath[0] == '\\') return false;
@@ -48,7 +68,11 @@ bool ResolveDataPath(const char* gamePath, char* out, size_t outSize) {
     if (gamePath[0] != '\0' && gamePath[1] == ':') return false;
 
     char result[kMaxDataPath];
-    size_t length = 0;
+    size_t base = std::strlen(root);
+    std::memcpy(result, root, base);
+    if (base > 0 && result[base - 1] != '/') result[base++] = '/';
+    result[base] = '\0';
+    size_t length = base;
     int depth = 0;
     const char* p = gamePath;
     while (*p) {
@@ -61,15 +85,15 @@ bool ResolveDataPath(const char* gamePath, char* out, size_t outSize) {
             if (depth == 0) return false;
             // Step back over the last component written.
             --depth;
-            while (length > 0 && result[length - 1] != '/') --length;
-            if (length > 0) --length;  // the separator before it
+            while (length > base && result[length - 1] != '/') --length;
+            if (length > base) --length;  // the separator before it
             result[length] = '\0';
             continue;
         }
         if (componentLength > 255) return false;
-        const size_t needed = length + (length ? 1 : 0) + componentLength;
-        if (needed + 1 > sizeof result) return false;
-        if (length) result[length++] = '/';
+        const size_t separator = length > base ? 1 : 0;
+        if (length + separator + componentLength + 1 > sizeof result) return false;
+        if (separator) result[length++] = '/';
         char* component = result + length;
         std::memcpy(component, start, componentLength);
         length += componentLength;
@@ -82,10 +106,35 @@ bool ResolveDataPath(const char* gamePath, char* out, size_t outSize) {
     std::memcpy(out, result, length + 1);
     return true;
 }
+}  // namespace
+
+bool SetDataRoots(const char* contentRoot, const char* playerRoot) {
+    char content[kMaxDataPath], player[kMaxDataPath];
+    if (!StoreRoot(contentRoot, content) || !StoreRoot(playerRoot, player)) return false;
+    std::memcpy(gContentRoot, content, sizeof content);
+    std::memcpy(gPlayerRoot, player, sizeof player);
+    return true;
+}
+
+bool ResolveDataPath(const char* gamePath, char* out, size_t outSize) {
+    return ResolveIn(gPlayerRoot, gamePath, out, outSize);
+}
+
+bool FindDataFile(const char* gamePath, char* out, size_t outSize) {
+    if (!SameRoots()) {
+        if (!ResolveIn(gPlayerRoot, gamePath, out, outSize)) return false;
+        if (Exists(out)) return true;
+    }
+    return ResolveIn(gContentRoot, gamePath, out, outSize);
+}
 
 FILE* OpenDataFile(const char* gamePath, const char* mode) {
+    if (!mode) return nullptr;
+    const bool reading = mode[0] == 'r' && !std::strchr(mode, '+');
     char path[kMaxDataPath];
-    if (!ResolveDataPath(gamePath, path, sizeof path)) return nullptr;
+    if (!(reading ? FindDataFile(gamePath, path, sizeof path) : ResolveDataPath(gamePath, path, sizeof path))) {
+        return nullptr;
+    }
     return std::fopen(path, mode);
 }
 
@@ -108,6 +157,50 @@ bool MakeDataFolders(const char* gamePath) {
             std::fprintf(stderr, "cannot make %s: %s\n", host, std::strerror(errno));
             return false;
         }
+    }
+    return true;
+}
+
+bool CopyDataFileToPlayer(const char* gamePath) {
+    if (SameRoots()) return true;
+    char target[kMaxDataPath];
+    char source[kMaxDataPath];
+    if (!ResolveDataPath(gamePath, target, sizeof target) || !ResolveIn(gContentRoot, gamePath, source, sizeof source)) {
+        std::fprintf(stderr, "refused file %s\n", gamePath ? gamePath : "(none)");
+        return false;
+    }
+    if (Exists(target)) return true;
+    FILE* in = std::fopen(source, "rb");
+    if (!in) return true;  // nothing shipped to copy: the game starts without it, as it may
+
+    // The folders along the way, then the copy beside the target.
+    char folder[kMaxDataPath];
+    std::snprintf(folder, sizeof folder, "%s", gamePath);
+    char* cut = nullptr;
+    for (char* c = folder; *c; ++c) {
+        if (*c == '/' || *c == '\\') cut = c;
+    }
+    if (cut) *cut = '\0';
+    if ((cut && !MakeDataFolders(folder)) || !ResolveDataPath(gamePath, target, sizeof target)) {
+        std::fclose(in);
+        return false;
+    }
+    char temporary[kMaxDataPath + 8];
+    std::snprintf(temporary, sizeof temporary, "%s.new", target);
+    FILE* out = std::fopen(temporary, "wb");
+    bool copied = out != nullptr;
+    char buffer[4096];
+    size_t got = 0;
+    while (copied && (got = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
+        copied = std::fwrite(buffer, 1, got, out) == got;
+    }
+    copied = copied && !std::ferror(in) && std::fflush(out) == 0 && fsync(fileno(out)) == 0;
+    if (out && std::fclose(out) != 0) copied = false;
+    std::fclose(in);
+    if (!copied || rename(temporary, target) != 0) {
+        std::fprintf(stderr, "cannot copy %s to %s: %s\n", source, target, std::strerror(errno));
+        unlink(temporary);
+        return false;
     }
     return true;
 }
