@@ -8,6 +8,8 @@
 // Writes the width x height pixels of `rgb` to `path`. False when the size is not positive, the
 // file cannot be written, or the PNG library reports an error; no partial file is left behind.
 bool WritePngFile(const char* path, const uint8_t* rgb, int width, int height);
+// The same with four bytes a pixel, the fourth its opacity (0 clear, 255 opaque): icons.
+bool WritePngFileRgba(const char* path, const uint8_t* rgba, int width, int height);
 
 // The picture size of the PNG file at `path`; false when the file is missing or not a PNG.
 bool ReadPngSize(const char* path, int* width, int* height);
