@@ -7,7 +7,7 @@ QUORVIK_PACKAGES=(
   build-essential cmake pkg-config clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libgtk-3-dev libfreetype-dev fonts-dejavu-core libpng-dev zlib1g-dev
-  espeak-ng xvfb
+  espeak-ng xvfb libxtst-dev desktop-file-utils appstream
 )
 
 quorvik_missing_packages() {
