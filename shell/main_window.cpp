@@ -14,8 +14,9 @@
 WindowRect MainWindowRect;
 
 namespace {
-constexpr uint32_t kWindowedStyle =
-    kWindowStyleOverlapped | kWindowStyleCaption | kWindowStyleSysMenu | kWindowStyleMinimizeBox;
+// Resizable: the picture is scaled to whatever size the player gives the window.
+constexpr uint32_t kWindowedStyle = kWindowStyleOverlapped | kWindowStyleCaption | kWindowStyleSysMenu |
+                                    kWindowStyleMinimizeBox | kWindowStyleMaximizeBox | kWindowStyleThickFrame;
 constexpr char kClassName[] = "Window Class";
 constexpr char kTitle[] = "Quorvik";
 
@@ -117,6 +118,13 @@ MessageResult MainWindowProcedure(WindowHandle window, uint32_t message, Message
             return 0;
         case kMsgKeyDown:
             OnKey(static_cast<uint32_t>(wParam));
+            return 0;
+        case kMsgSysKeyDown:
+            // Alt+Enter: full screen and back. Only the presentation changes (the game keeps
+            // drawing at the chosen resolution), so nothing is reloaded and play runs on.
+            if (wParam == kKeyReturn && !(static_cast<uint32_t>(lParam) & kKeyRepeatBit)) {
+                SetAppWindowFullScreen(window, !AppWindowFullScreen(window));
+            }
             return 0;
         case kMsgChar:
             if (PlayMode == Stopped) {

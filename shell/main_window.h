@@ -10,7 +10,8 @@
 // Set by start-up to (0, 0, width, height) of the chosen resolution before CreateMainWindow.
 extern WindowRect MainWindowRect;
 
-// Registers the window class and creates MainWindow: a captioned window centred on the desktop
+// Registers the window class and creates MainWindow: a captioned window centred on the desktop,
+// which the player may resize,
 // (windowed 1) or a hidden borderless pop-up for the renderer to take over (windowed 0, which
 // also hides the mouse cursor once). Any other value creates no window. Returns 0 only when the
 // class could not be registered.

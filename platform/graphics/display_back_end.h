@@ -21,8 +21,9 @@ bool GraphicsBackEndOffersPlainZBuffer();
 // surface stands for before any display mode is set; 640 x 480 when that display is not there.
 void GraphicsBackEndDesktopSize(int displayIndex, uint32_t* width, uint32_t* height);
 // Window mode shows the picture in the window's client area; full screen puts the window on
-// display `displayIndex`, takes its whole desktop (no real mode change) and scales the picture to
-// fill it with its shape kept. Showing the window is the caller's (ShowAppWindow).
+// display `displayIndex` and makes it cover that desktop (SetAppWindowFullScreen: no real mode
+// change) until the mode is restored. Either way the picture is scaled to the largest area of its
+// shape that the window holds, with black bars. Showing the window is the caller's (ShowAppWindow).
 GraphicsResult GraphicsBackEndSetCooperativeLevel(WindowHandle window, bool fullScreen, int displayIndex);
 // Records the picture size of a full-screen mode; the desktop keeps its own mode.
 void GraphicsBackEndSetDisplayMode(uint32_t width, uint32_t height);

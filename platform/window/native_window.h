@@ -18,6 +18,8 @@ struct NativeWindow {
     uint32_t style = 0;
     uint32_t exStyle = 0;
     WindowRect client;  // the client area in desktop coordinates, kept by the back end
+    bool fullScreen = false;     // covering its display's desktop (SetAppWindowFullScreen)
+    WindowRect windowedClient;   // the client area to give back when full screen ends
     char title[128] = {};
 };
 

@@ -137,6 +137,10 @@ bool QueueWindowKeyDown(int slot, uint32_t virtualKey, uint32_t modifiers, Messa
     entry.message = kMsgKeyDown;
     entry.wParam = virtualKey;
     entry.lParam = lParam;
+    if ((modifiers & (kModAlt | kModControl)) == kModAlt) {
+        entry.message = kMsgSysKeyDown;
+        return Append(entry, false);
+    }
     const uint8_t control = ControlCharacterForKey(virtualKey, modifiers);
     if (control) {
         entry.typed[0] = control;
@@ -304,6 +308,22 @@ WindowHandle CreateAppWindow(uint32_t exStyle, const char* className, const char
     }
     if (style & kWindowStyleVisible) ShowAppWindow(handle, kShowNormal);
     return handle;
+}
+
+bool SetAppWindowFullScreen(WindowHandle window, bool fullScreen) {
+    const int slot = WindowSlotOf(window);
+    if (slot < 0) return false;
+    NativeWindow& record = gWindows[slot];
+    if (record.fullScreen == fullScreen) return true;
+    if (fullScreen) record.windowedClient = record.client;
+    record.fullScreen = fullScreen;
+    WindowBackEndSetFullScreen(slot, fullScreen);
+    return true;
+}
+
+bool AppWindowFullScreen(WindowHandle window) {
+    const int slot = WindowSlotOf(window);
+    return slot >= 0 && gWindows[slot].fullScreen;
 }
 
 bool DestroyAppWindow(WindowHandle window) {

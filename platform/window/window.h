@@ -97,6 +97,16 @@ bool DestroyAppWindow(WindowHandle window);
 // Returns whether it was visible before.
 bool ShowAppWindow(WindowHandle window, int command);
 
+// Makes a live window cover the whole desktop of the display it lies on (the desktop keeps its
+// mode: no mode change), or gives it back the client area and place it had before. Its messages,
+// activation and everything drawn for it stay as they are; the client area reported afterwards is
+// the size the window really has. A hidden window takes the change when it is shown. True when the
+// window exists (also when it already was in the asked state).
+bool SetAppWindowFullScreen(WindowHandle window, bool fullScreen);
+
+// Whether a live window covers its display (false for no window).
+bool AppWindowFullScreen(WindowHandle window);
+
 // Shows or hides the mouse cursor by a display counter: the cursor shows while the counter is at
 // least 0. Returns the new counter.
 int ShowMouseCursor(bool show);

@@ -15,6 +15,9 @@
 bool WindowBackEndCreateWindow(int slot);
 void WindowBackEndDestroyWindow(int slot);
 void WindowBackEndShowWindow(int slot, bool show);
+// Makes the window cover its display's desktop, or gives it back `windowedClient` of its record
+// (whose fullScreen flag is already set); the client area follows as the window really changes.
+void WindowBackEndSetFullScreen(int slot, bool fullScreen);
 // The client area on the desktop, as the native window has it now.
 bool WindowBackEndClientArea(int slot, WindowRect* client);
 // Turns the events that arrived since the last call into messages.
@@ -37,7 +40,8 @@ bool QueueWindowMessage(int slot, uint32_t message, MessageWord wParam, MessageL
 
 // Appends a key press: kMsgKeyDown with its control character (ControlCharacterForKey) to type.
 // A key press that types no control character and has neither Control nor Alt held may take
-// printable text that arrives right after it (AttachTypedText).
+// printable text that arrives right after it (AttachTypedText). With Alt held and Control not, it
+// is kMsgSysKeyDown and types nothing (Alt+Return is no Return for a text field).
 bool QueueWindowKeyDown(int slot, uint32_t virtualKey, uint32_t modifiers, MessageLong lParam);
 
 // Gives printable characters to the key press just queued, when it is still the newest message

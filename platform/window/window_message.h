@@ -19,7 +19,13 @@ constexpr uint32_t kMsgQuit = 0x0012;      // from PostQuit; wParam is the exit 
 constexpr uint32_t kMsgKeyDown = 0x0100;   // wParam: the virtual key (virtual_key.h)
 constexpr uint32_t kMsgKeyUp = 0x0101;     // wParam: the virtual key
 constexpr uint32_t kMsgChar = 0x0102;      // wParam: the typed character as an unsigned byte
+// A key pressed while Alt (and not Control) is held: a command to the window, which types nothing.
+// wParam: the virtual key; lParam as kMsgKeyDown's.
+constexpr uint32_t kMsgSysKeyDown = 0x0104;
 constexpr uint32_t kMsgCommand = 0x0111;   // wParam: control id (low word), notification (high word)
+
+// A key press's lParam bit for a key that was down already: a repeat of a key held down.
+constexpr uint32_t kKeyRepeatBit = 0x40000000;
 
 constexpr uint32_t kActivateInactive = 0;
 constexpr uint32_t kActivateActive = 1;

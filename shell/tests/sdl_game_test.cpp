@@ -1,6 +1,7 @@
 // The real quorvik program with its SDL back ends in a private X server: it opens its window, goes
 // through the splash pictures to the menu, and ends cleanly, saving the high-score table, when the
-// window's close box is pressed (the window manager's close request, WM_DELETE_WINDOW).
+// window's close box is pressed (the window manager's close request, WM_DELETE_WINDOW). Its picture
+// follows the size the window really has, in full screen, after Alt+Enter and after a resize.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -18,6 +19,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 namespace {
 // The window titled `title` among the root's children (the game's window has no manager around it).
@@ -58,6 +60,56 @@ double PictureSpread(Display* display, Window window) {
     return squares / n - mean * mean;
 }
 
+// The brightest grey (sum of the three channels) and the spread of the grey in a part of the
+// window's picture.
+struct RegionLook {
+    double brightest = 0;
+    double spread = 0;
+};
+RegionLook LookAt(Display* display, Window window, int left, int top, int width, int height) {
+    RegionLook look;
+    XImage* image = XGetImage(display, window, left, top, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                              AllPlanes, ZPixmap);
+    if (!image) return look;
+    double sum = 0, squares = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            const double grey = ((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF);
+            sum += grey;
+            squares += grey * grey;
+            if (grey > look.brightest) look.brightest = grey;
+        }
+    }
+    XDestroyImage(image);
+    const double n = static_cast<double>(width) * height;
+    look.spread = squares / n - (sum / n) * (sum / n);
+    return look;
+}
+
+// The window's size and corner as the server has them; waits up to three seconds for `width` x
+// `height`.
+XWindowAttributes WaitForSize(Display* display, Window window, int width, int height) {
+    XWindowAttributes attributes{};
+    for (int i = 0; i < 60; ++i) {
+        XGetWindowAttributes(display, window, &attributes);
+        if (attributes.width == width && attributes.height == height) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return attributes;
+}
+
+// Alt+Enter typed into `window` as a keyboard does it (the XTest extension), the window focused first.
+void PressAltEnter(Display* display, Window window) {
+    XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    const KeyCode alt = XKeysymToKeycode(display, XK_Alt_L), enter = XKeysymToKeycode(display, XK_Return);
+    XTestFakeKeyEvent(display, alt, True, 0);
+    XTestFakeKeyEvent(display, enter, True, 0);
+    XTestFakeKeyEvent(display, enter, False, 0);
+    XTestFakeKeyEvent(display, alt, False, 0);
+    XFlush(display);
+}
+
 // Windows can come and go under our feet (the game's window may be re-made when its renderer is
 // set up): a request about a window that no longer exists is not fatal here.
 int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
@@ -92,7 +144,7 @@ class SdlGame : public GameFolderTest {
 protected:
     void SetUp() override {
         GameFolderTest::SetUp();
-        if (server_.Start("1024x768x24").empty()) GTEST_SKIP() << "no X server";
+        if (server_.Start(screen_).empty()) GTEST_SKIP() << "no X server";
         std::remove("Data/HighScore.dat");
     }
     const std::string& DisplayName() { return server_.Start(); }
@@ -103,6 +155,8 @@ protected:
     // The game ended by itself: nothing left to kill.
     void GameEnded() { guard_.pid = -1; }
     void StopServer() { server_.Stop(); }
+
+    const char* screen_ = "1024x768x24";
 
 private:
     XvfbServer server_;
@@ -157,4 +211,71 @@ TEST_F(SdlGame, SavesTheTableAndEndsWhenTheDisplayGoesAway) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(ReadFile("Data/HighScore.dat").size(), 150u);
+}
+
+// A wide display, so the 4:3 picture has bars beside it.
+class SdlGameOnAWideDisplay : public SdlGame {
+protected:
+    SdlGameOnAWideDisplay() { screen_ = "1280x720x24"; }
+};
+
+// Full screen at 800 x 600 on a display with no window manager: the window must really cover the
+// display (else the picture, scaled for the display, is cut off). Alt+Enter gives the window its
+// own size and takes the display again; a window resized by another client shows the whole
+// picture with bars.
+TEST_F(SdlGameOnAWideDisplay, FullScreenAltEnterAndAResizeKeepTheWholePictureInTheWindow) {
+    ASSERT_TRUE(WriteGameSetup(0, 800, 600));
+    const pid_t game = StartGame();
+    ASSERT_GT(game, 0);
+    XSetErrorHandler(IgnoreXErrors);
+    Display* display = XOpenDisplay(DisplayName().c_str());
+    ASSERT_NE(display, nullptr);
+    Window window = 0;
+    for (int i = 0; i < 100 && !window; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        window = FindWindow(display, "Quorvik");
+    }
+    ASSERT_NE(window, 0u) << "the game window did not open";
+
+    // The first splash picture stands from about 3.3 to 7.3 seconds.
+    std::this_thread::sleep_for(std::chrono::milliseconds(3800));
+    window = FindWindow(display, "Quorvik");  // made again when its renderer was set up
+    ASSERT_NE(window, 0u);
+    XWindowAttributes attributes = WaitForSize(display, window, 1280, 720);
+    EXPECT_EQ(attributes.x, 0);
+    EXPECT_EQ(attributes.y, 0);
+    ASSERT_EQ(attributes.width, 1280) << "the full-screen window covers the display";
+    ASSERT_EQ(attributes.height, 720);
+    // The picture is 960 x 720 in the middle: bars of 160 columns on each side.
+    EXPECT_EQ(LookAt(display, window, 0, 0, 150, 720).brightest, 0) << "a black bar on the left";
+    EXPECT_EQ(LookAt(display, window, 1130, 0, 150, 720).brightest, 0) << "a black bar on the right";
+    EXPECT_GT(LookAt(display, window, 170, 0, 940, 720).spread, 100.0) << "the picture between them";
+
+    PressAltEnter(display, window);
+    attributes = WaitForSize(display, window, 800, 600);
+    EXPECT_EQ(attributes.width, 800) << "Alt+Enter: the window at the chosen resolution";
+    EXPECT_EQ(attributes.height, 600);
+
+    XResizeWindow(display, window, 1000, 500);
+    XFlush(display);
+    attributes = WaitForSize(display, window, 1000, 500);
+    ASSERT_EQ(attributes.width, 1000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // a few frames at the new size
+    // 666 x 500 in the middle: bars of 167 columns.
+    EXPECT_EQ(LookAt(display, window, 0, 0, 160, 500).brightest, 0);
+    EXPECT_EQ(LookAt(display, window, 840, 0, 160, 500).brightest, 0);
+    EXPECT_GT(LookAt(display, window, 180, 0, 640, 500).spread, 100.0);
+
+    PressAltEnter(display, window);
+    attributes = WaitForSize(display, window, 1280, 720);
+    EXPECT_EQ(attributes.width, 1280) << "Alt+Enter again: full screen";
+
+    int status = 0;
+    ASSERT_EQ(waitpid(game, &status, WNOHANG), 0) << "the game is still running";
+    PressCloseBox(display, window);
+    if (!WaitForGameExit(game, 10000, &status)) FAIL() << "the game did not end after its close box";
+    GameEnded();
+    XCloseDisplay(display);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }

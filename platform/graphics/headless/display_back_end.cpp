@@ -8,6 +8,7 @@
 #include "platform/display/display_back_end.h"
 #include "platform/graphics/headless/headless_display.h"
 #include "platform/graphics/png_file.h"
+#include "platform/window/window.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ struct HeadlessState {
     bool skipDrawing = false;
     bool fullScreen = false;
     int displayIndex = 0;
+    WindowHandle fullScreenWindow = nullptr;  // the window taken over, given back on restore
     OwnedArray<uint16_t> frame;
     size_t frameCapacity = 0;
     HeadlessFrame last;
@@ -43,6 +45,7 @@ void HeadlessResetDisplay() {
     s.skipDrawing = false;
     s.fullScreen = false;
     s.displayIndex = 0;
+    s.fullScreenWindow = nullptr;
     s.frame.reset();
     s.frameCapacity = 0;
     s.last = HeadlessFrame{};
@@ -106,14 +109,21 @@ void GraphicsBackEndDesktopSize(int displayIndex, uint32_t* width, uint32_t* hei
     }
 }
 
-GraphicsResult GraphicsBackEndSetCooperativeLevel(WindowHandle, bool fullScreen, int displayIndex) {
+// Full screen takes the window over as the SDL twin does: it covers the desktop until the mode is
+// restored.
+GraphicsResult GraphicsBackEndSetCooperativeLevel(WindowHandle window, bool fullScreen, int displayIndex) {
     State().fullScreen = fullScreen;
     State().displayIndex = displayIndex;
+    if (fullScreen && SetAppWindowFullScreen(window, true)) State().fullScreenWindow = window;
     return kGraphicsOk;
 }
 
 void GraphicsBackEndSetDisplayMode(uint32_t, uint32_t) {}
-void GraphicsBackEndRestoreDisplayMode() {}
+
+void GraphicsBackEndRestoreDisplayMode() {
+    SetAppWindowFullScreen(State().fullScreenWindow, false);
+    State().fullScreenWindow = nullptr;
+}
 
 // The copy buffer grows only when a larger picture arrives, so steady play allocates nothing.
 void GraphicsBackEndPresent(WindowHandle, const uint16_t* pixels, int width, int height, int pitch,

@@ -1,7 +1,8 @@
-// The SDL presentation back end: the back buffer is shown in the game window. Window mode fills
-// the client area; full screen moves the window onto the device's display, makes it cover that
-// display's desktop as it is (no mode change) and scales the picture to fill it with its 4:3
-// shape kept and black bars. The renderer works at the
+// The SDL presentation back end: the back buffer is shown in the game window, scaled to the largest
+// area of its own shape that the window's drawable holds, black bars around it: a window of the
+// picture's size shows it pixel for pixel, a window resized by its edges or covering a display
+// (full screen, Alt+Enter) shows it larger. Full screen moves the window onto the device's display
+// and makes it cover that display's desktop as it is (no mode change). The renderer works at the
 // window's drawable size, so on a HiDPI screen the picture is sharp and fills the client area.
 #include "platform/graphics/display_back_end.h"
 
@@ -9,6 +10,7 @@
 
 #include "platform/graphics/picture_fit.h"
 #include "platform/window/sdl/sdl_window_access.h"
+#include "platform/window/window.h"
 
 namespace {
 
@@ -18,7 +20,6 @@ struct SdlPresenter {
     SDL_Texture* texture = nullptr;
     int textureWidth = 0, textureHeight = 0;
     raster::PixelFormat textureFormat = raster::PixelFormat::Rgb565;
-    bool fullScreen = false;
     WindowHandle fullScreenWindow = nullptr;  // the window taken over, given back on restore
     uint32_t modeWidth = 0, modeHeight = 0;
 };
@@ -44,8 +45,9 @@ void WindowGoingAway(SDL_Window* window) {
     if (window == presenter.window) DropRenderer();
 }
 
-// The renderer of `window`, made on first use.
-bool EnsureRenderer(SDL_Window* window) {
+// The renderer of the game window, made on first use. SDL may make the native window anew for it.
+bool EnsureRenderer(WindowHandle handle) {
+    SDL_Window* window = SdlWindowOf(handle);
     if (presenter.renderer && presenter.window == window) return true;
     DropRenderer();
     if (!window) return false;
@@ -55,6 +57,7 @@ bool EnsureRenderer(SDL_Window* window) {
     if (!presenter.renderer) presenter.renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!presenter.renderer) return false;
     presenter.window = window;
+    SdlWindowRemade(handle);
     return true;
 }
 
@@ -81,13 +84,12 @@ void GraphicsBackEndDesktopSize(int displayIndex, uint32_t* width, uint32_t* hei
 GraphicsResult GraphicsBackEndSetCooperativeLevel(WindowHandle window, bool fullScreen, int displayIndex) {
     SDL_Window* sdlWindow = SdlWindowOf(window);
     if (window && !sdlWindow) return kInvalidParams;
-    presenter.fullScreen = fullScreen;
     if (sdlWindow && fullScreen) {
         const int displays = SDL_GetNumVideoDisplays();
         const int display = displayIndex >= 0 && displayIndex < displays ? displayIndex : 0;
         SDL_SetWindowPosition(sdlWindow, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
                               SDL_WINDOWPOS_CENTERED_DISPLAY(display));
-        SDL_SetWindowFullscreen(sdlWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        SetAppWindowFullScreen(window, true);
         presenter.fullScreenWindow = window;
     }
     return kGraphicsOk;
@@ -103,9 +105,8 @@ namespace {
 // Gives the desktop back to the window that was taken over, if it still exists (looked up by
 // its handle: the SDL window of a destroyed one is gone).
 void LeaveFullScreen() {
-    SDL_Window* window = SdlWindowOf(presenter.fullScreenWindow);
+    SetAppWindowFullScreen(presenter.fullScreenWindow, false);
     presenter.fullScreenWindow = nullptr;
-    if (window) SDL_SetWindowFullscreen(window, 0);
 }
 
 }  // namespace
@@ -118,7 +119,7 @@ void GraphicsBackEndRestoreDisplayMode() {
 void GraphicsBackEndPresent(WindowHandle window, const uint16_t* pixels, int width, int height, int pitch,
                     raster::PixelFormat format, const PixelRect&) {
     if (!pixels || width <= 0 || height <= 0) return;
-    if (!EnsureRenderer(SdlWindowOf(window))) return;
+    if (!EnsureRenderer(window)) return;
     if (!presenter.texture || presenter.textureWidth != width || presenter.textureHeight != height ||
         presenter.textureFormat != format) {
         DropTexture();
@@ -138,11 +139,8 @@ void GraphicsBackEndPresent(WindowHandle window, const uint16_t* pixels, int wid
         outputHeight <= 0) {
         return;
     }
-    SDL_Rect target{0, 0, outputWidth, outputHeight};
-    if (presenter.fullScreen) {
-        const PixelRect fit = FitPictureKeepingShape(outputWidth, outputHeight, width, height);
-        target = SDL_Rect{fit.left, fit.top, fit.right - fit.left, fit.bottom - fit.top};
-    }
+    const PixelRect fit = FitPictureKeepingShape(outputWidth, outputHeight, width, height);
+    const SDL_Rect target{fit.left, fit.top, fit.right - fit.left, fit.bottom - fit.top};
     SDL_SetRenderDrawColor(presenter.renderer, 0, 0, 0, 255);
     SDL_RenderClear(presenter.renderer);
     SDL_RenderCopy(presenter.renderer, presenter.texture, nullptr, &target);
@@ -152,5 +150,4 @@ void GraphicsBackEndPresent(WindowHandle window, const uint16_t* pixels, int wid
 void GraphicsBackEndRelease() {
     LeaveFullScreen();
     DropRenderer();
-    presenter.fullScreen = false;
 }

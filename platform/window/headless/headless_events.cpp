@@ -307,6 +307,17 @@ bool WindowBackEndCreateWindow(int /*slot*/) { return true; }
 void WindowBackEndDestroyWindow(int /*slot*/) {}
 void WindowBackEndShowWindow(int /*slot*/, bool /*show*/) {}
 
+// As a window manager does: full screen covers the desktop from its corner; leaving gives the old
+// client area back. A corner that changes is a move, as the SDL twin reports it.
+void WindowBackEndSetFullScreen(int slot, bool fullScreen) {
+    NativeWindow& window = WindowInSlot(slot);
+    const WindowRect before = window.client;
+    window.client = fullScreen ? WindowRect{0, 0, gDesktopWidth, gDesktopHeight} : window.windowedClient;
+    if (window.client.left != before.left || window.client.top != before.top) {
+        QueueWindowMessage(slot, kMsgMove, 0, PackWords(window.client.left, window.client.top));
+    }
+}
+
 bool WindowBackEndClientArea(int slot, WindowRect* client) {
     *client = WindowInSlot(slot).client;
     return true;

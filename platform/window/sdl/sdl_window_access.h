@@ -12,3 +12,8 @@ SDL_Window* SdlWindowOf(WindowHandle window);
 // listener; nullptr for none.
 using SdlWindowListener = void (*)(SDL_Window* window);
 void SetSdlWindowGoingAway(SdlWindowListener listener);
+
+// After SDL made the native window of `window` anew (creating a renderer that needs another kind of
+// window does): a window covering its display is placed over it again where no window manager
+// would do it.
+void SdlWindowRemade(WindowHandle window);

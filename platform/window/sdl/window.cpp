@@ -2,6 +2,7 @@
 // window system's messages.
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <time.h>
 
 #include <cstdio>
@@ -231,14 +232,56 @@ void SetSdlWindowGoingAway(SdlWindowListener listener) { gGoingAway = listener; 
 
 void WindowBackEndDestroyWindow(int slot) { DestroySdlWindow(gSdlWindows[slot]); }
 
+namespace {
+// SDL asks the window manager to make a window cover its display (or to give it back its size)
+// and reports the new size at once. An X server with no window manager does nothing of the kind:
+// the window would keep its old size while SDL, and so the picture, take the display's. There the
+// window is placed by hand, the way a manager would have placed it; its size then arrives as a
+// size change like any other.
+void PlaceWithoutManager(int slot) {
+    SDL_Window* window = gSdlWindows[slot];
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    Display* display = info.info.x11.display;
+    char selection[16];
+    std::snprintf(selection, sizeof selection, "WM_S%d", DefaultScreen(display));
+    if (XGetSelectionOwner(display, XInternAtom(display, selection, False)) != 0) return;  // a manager's job
+    const NativeWindow& record = WindowInSlot(slot);
+    SDL_Rect place{record.windowedClient.left, record.windowedClient.top, record.windowedClient.Width(),
+                   record.windowedClient.Height()};
+    if (record.fullScreen) {
+        const int index = SDL_GetWindowDisplayIndex(window);
+        if (SDL_GetDisplayBounds(index >= 0 ? index : 0, &place) != 0) return;
+    }
+    if (place.w <= 0 || place.h <= 0) return;
+    XMoveResizeWindow(display, info.info.x11.window, place.x, place.y, static_cast<unsigned>(place.w),
+                      static_cast<unsigned>(place.h));
+    XFlush(display);
+}
+}  // namespace
+
 void WindowBackEndShowWindow(int slot, bool show) {
     if (!gSdlWindows[slot]) return;
     if (show) {
         SDL_ShowWindow(gSdlWindows[slot]);
         SDL_RaiseWindow(gSdlWindows[slot]);
+        if (WindowInSlot(slot).fullScreen) PlaceWithoutManager(slot);
     } else {
         SDL_HideWindow(gSdlWindows[slot]);
     }
+}
+
+void SdlWindowRemade(WindowHandle window) {
+    const int slot = WindowSlotOf(window);
+    if (slot >= 0 && WindowInSlot(slot).visible && WindowInSlot(slot).fullScreen) PlaceWithoutManager(slot);
+}
+
+void WindowBackEndSetFullScreen(int slot, bool fullScreen) {
+    SDL_Window* window = gSdlWindows[slot];
+    if (!window) return;
+    SDL_SetWindowFullscreen(window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (WindowInSlot(slot).visible) PlaceWithoutManager(slot);
 }
 
 bool WindowBackEndClientArea(int slot, WindowRect* client) {

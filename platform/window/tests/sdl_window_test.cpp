@@ -14,6 +14,9 @@
 #include "platform/window/virtual_key.h"
 #include "platform/window/window.h"
 
+// Xlib's macros (None, Bool, Status) would break the test framework's headers: it comes last.
+#include <SDL_syswm.h>
+
 namespace {
 std::vector<WindowMessage> gSeen;
 
@@ -191,4 +194,66 @@ TEST_F(SdlWindowTest, FocusAndMovesBecomeActivationAndMoveMessages) {
     ASSERT_EQ(gSeen.size(), 3u);
     EXPECT_EQ(gSeen[1].lParam, PackWords(300, 200));
     EXPECT_EQ(GetActiveAppWindow(), window);
+}
+
+namespace {
+// The size and corner the X server really gives the window (not what SDL believes).
+WindowRect RealGeometry(WindowHandle window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(SdlWindowOf(window), &info)) return {};
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes);
+    return WindowRect{attributes.x, attributes.y, attributes.x + attributes.width, attributes.y + attributes.height};
+}
+
+// Pumps messages until the window's client area and its real geometry are both `wanted`, for at
+// most two seconds; returns the client area then.
+WindowRect SettleAt(WindowHandle window, const WindowRect& wanted) {
+    WindowRect client;
+    for (int i = 0; i < 200; ++i) {
+        Drain();
+        GetWindowClientRect(window, &client);
+        const WindowRect real = RealGeometry(window);
+        if (client.Width() == wanted.Width() && client.Height() == wanted.Height() && real.Width() == wanted.Width() &&
+            real.Height() == wanted.Height() && real.left == wanted.left && real.top == wanted.top) {
+            break;
+        }
+        SDL_Delay(10);
+    }
+    return client;
+}
+}  // namespace
+
+// No window manager runs on the test's server: the window must be placed by the back end itself,
+// or it keeps its size while SDL (and the picture) take the display's.
+TEST_F(SdlWindowTest, FullScreenReallyCoversTheDisplayAndGivesTheWindowBack) {
+    WindowHandle window = OpenCentred();
+    Drain();
+    const WindowRect windowed = RealGeometry(window);
+    ASSERT_EQ(windowed.Width(), 640);
+
+    ASSERT_TRUE(SetAppWindowFullScreen(window, true));
+    WindowRect client = SettleAt(window, WindowRect{0, 0, 1280, 1024});
+    EXPECT_EQ(client.Width(), 1280);
+    EXPECT_EQ(client.Height(), 1024);
+    WindowRect real = RealGeometry(window);
+    EXPECT_EQ(real.Width(), 1280);
+    EXPECT_EQ(real.Height(), 1024);
+    int width = 0, height = 0;
+    SDL_GetWindowSize(SdlWindowOf(window), &width, &height);
+    EXPECT_EQ(width, 1280) << "SDL and the server agree";
+
+    ASSERT_TRUE(SetAppWindowFullScreen(window, false));
+    client = SettleAt(window, windowed);
+    EXPECT_EQ(client.Width(), 640);
+    EXPECT_EQ(client.Height(), 480);
+    real = RealGeometry(window);
+    EXPECT_EQ(real.left, windowed.left);
+    EXPECT_EQ(real.top, windowed.top);
+    EXPECT_EQ(real.Width(), 640);
+    EXPECT_EQ(GetActiveAppWindow(), window) << "the switch keeps the window active";
+    for (const WindowMessage& m : gSeen) {
+        EXPECT_FALSE(m.message == kMsgActivate && LowWord(m.wParam) == kActivateInactive);
+    }
 }

@@ -14,13 +14,14 @@ namespace {
 struct Seen {
     uint32_t message;
     MessageWord wParam;
+    MessageLong lParam = 0;
 };
 std::vector<Seen> gSeen;
 bool gQuitOnDestroy = true;
 
 // Records every message; the close path is the default one, as the game's procedure leaves it.
 MessageResult RecordingProcedure(WindowHandle window, uint32_t message, MessageWord wParam, MessageLong lParam) {
-    if (message != kMsgCreate) gSeen.push_back({message, wParam});
+    if (message != kMsgCreate) gSeen.push_back({message, wParam, lParam});
     if (message == kMsgDestroy && gQuitOnDestroy) PostQuit(7);
     return DefaultWindowProcedure(window, message, wParam, lParam);
 }
@@ -76,7 +77,9 @@ TEST_F(WindowTest, KeyPressesArriveWithTheCharactersTheyType) {
         {"Tab types 9", kKeyTab, 0, {{kMsgKeyDown, 9}, {kMsgChar, 9}, {kMsgKeyUp, 9}}},
         {"a letter types lower case", 'Q', 0, {{kMsgKeyDown, 'Q'}, {kMsgChar, 'q'}, {kMsgKeyUp, 'Q'}}},
         {"Shift types upper case", 'Q', kModShift, {{kMsgKeyDown, 'Q'}, {kMsgChar, 'Q'}, {kMsgKeyUp, 'Q'}}},
-        {"Alt+letter types nothing", 'Q', kModAlt, {{kMsgKeyDown, 'Q'}, {kMsgKeyUp, 'Q'}}},
+        {"Alt+letter is a command and types nothing", 'Q', kModAlt, {{kMsgSysKeyDown, 'Q'}, {kMsgKeyUp, 'Q'}}},
+        {"Alt+Return is a command, not 13", kKeyReturn, kModAlt, {{kMsgSysKeyDown, 13}, {kMsgKeyUp, 13}}},
+        {"Control+Alt+letter is a plain press", 'Q', kModControl | kModAlt, {{kMsgKeyDown, 'Q'}, {kMsgKeyUp, 'Q'}}},
         {"an arrow types nothing", kKeyLeft, 0, {{kMsgKeyDown, kKeyLeft}, {kMsgKeyUp, kKeyLeft}}},
     };
     OpenShown();
@@ -229,6 +232,44 @@ TEST_F(WindowTest, MovesReportTheClientCorner) {
     EXPECT_EQ(corner.y, 45);
     EXPECT_EQ(PackWords(120, 45), static_cast<MessageLong>(120 | (45 << 16)));
     EXPECT_EQ(LowWord(static_cast<uintptr_t>(PackWords(-2, 7))), 0xFFFE);  // negative corners wrap
+}
+
+TEST_F(WindowTest, FullScreenCoversTheDesktopAndGivesTheWindowBack) {
+    HeadlessEvents::SetDesktopSize(1920, 1080);
+    WindowHandle window = OpenShown();
+    Drain();
+    WindowRect before;
+    ASSERT_TRUE(GetWindowClientRect(window, &before));
+    WindowPoint corner;
+    ASSERT_TRUE(ClientPointToScreen(window, &corner));
+    gSeen.clear();
+
+    ASSERT_TRUE(SetAppWindowFullScreen(window, true));
+    EXPECT_TRUE(AppWindowFullScreen(window));
+    EXPECT_TRUE(SetAppWindowFullScreen(window, true)) << "asking twice changes nothing";
+    WindowRect client;
+    ASSERT_TRUE(GetWindowClientRect(window, &client));
+    EXPECT_EQ(client.Width(), 1920);
+    EXPECT_EQ(client.Height(), 1080);
+    Drain();
+    ASSERT_EQ(gSeen.size(), 1u) << "a move to the desktop's corner, and no activation change";
+    EXPECT_EQ(gSeen[0].message, kMsgMove);
+    EXPECT_EQ(gSeen[0].lParam, PackWords(0, 0));
+
+    gSeen.clear();
+    ASSERT_TRUE(SetAppWindowFullScreen(window, false));
+    EXPECT_FALSE(AppWindowFullScreen(window));
+    ASSERT_TRUE(GetWindowClientRect(window, &client));
+    EXPECT_EQ(client.Width(), before.Width());
+    EXPECT_EQ(client.Height(), before.Height());
+    Drain();
+    ASSERT_EQ(gSeen.size(), 1u);
+    EXPECT_EQ(gSeen[0].lParam, PackWords(corner.x, corner.y)) << "back where it was";
+    EXPECT_EQ(GetActiveAppWindow(), window);
+
+    DestroyAppWindow(window);
+    EXPECT_FALSE(SetAppWindowFullScreen(window, true));
+    EXPECT_FALSE(AppWindowFullScreen(window));
 }
 
 TEST_F(WindowTest, CursorCounterHidesOnceAndStaysHidden) {
