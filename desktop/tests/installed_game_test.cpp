@@ -118,13 +118,22 @@ bool WaitForExit(pid_t pid, int seconds, int* status) {
 // One install for the whole suite; each test gets a user with an empty home and a folder to start from.
 class InstalledGame : public ::testing::Test {
 protected:
+    // Installs the build into `prefix`, and copies the list of the files installed to
+    // `prefix`.manifest. Every install of the build writes the build's one install_manifest.txt:
+    // the lock keeps this install's list whole while other test programs install too.
+    static bool Install(const std::string& prefix, std::string* log) {
+        const std::string binary = QUORVIK_BINARY_DIR;
+        return RunCommand("flock '" + binary + "/installed-game-test.lock' sh -c \"'" + QUORVIK_CMAKE +
+                              "' --install '" + binary + "' --prefix '" + prefix + "' && cp '" + binary +
+                              "/install_manifest.txt' '" + prefix + ".manifest'\"",
+                          log) == 0;
+    }
     static void SetUpTestSuite() {
         prefix_ = new std::string(MakeTemporaryFolder());
-        installed_ = RunCommand(std::string("'") + QUORVIK_CMAKE + "' --install '" + QUORVIK_BINARY_DIR + "' --prefix '" +
-                         *prefix_ + "'", &installLog_) == 0;
+        installed_ = Install(*prefix_, &installLog_);
     }
     static void TearDownTestSuite() {
-        RunCommand("rm -rf '" + *prefix_ + "'");
+        RunCommand("rm -rf '" + *prefix_ + "' '" + *prefix_ + ".manifest'");
         delete prefix_;
     }
     void SetUp() override {
@@ -284,4 +293,21 @@ TEST_F(InstalledGame, LeavingTheFirstSettingsDialogWithoutSavingStartsNoGame) {
     ASSERT_TRUE(WIFEXITED(status)) << "the game did not end";
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_NE(access(PlayerFile("Setup.vlf").c_str(), F_OK), 0);
+}
+
+TEST_F(InstalledGame, RemovingTheFilesOfInstallManifestUninstallsAllButTheFolders) {
+    const std::string prefix = MakeTemporaryFolder();
+    std::string log;
+    ASSERT_TRUE(Install(prefix, &log)) << log;
+    std::istringstream manifest(ReadText(prefix + ".manifest"));
+    size_t listed = 0;
+    for (std::string file; std::getline(manifest, file); ++listed) {
+        ASSERT_EQ(file.rfind(prefix + "/", 0), 0u) << file;
+        EXPECT_EQ(unlink(file.c_str()), 0) << file;
+    }
+    EXPECT_GT(listed, 100u);
+    std::string left;
+    RunCommand("find '" + prefix + "' -not -type d", &left);
+    EXPECT_EQ(left, "") << "files the manifest does not list";
+    RunCommand("rm -rf '" + prefix + "' '" + prefix + ".manifest'");
 }
