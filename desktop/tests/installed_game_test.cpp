@@ -143,6 +143,7 @@ protected:
         ASSERT_FALSE(home_.empty() || startFolder_.empty());
     }
     void TearDown() override {
+        if (x_) XCloseDisplay(x_);
         if (game_ > 0) {
             kill(game_, SIGKILL);
             waitpid(game_, nullptr, 0);
@@ -171,6 +172,15 @@ protected:
             _exit(127);
         }
     }
+    // A private X server with the game started on it; false when no server could start.
+    bool StartOnPrivateServer() {
+        const std::string display = server_.Start("1024x768x24");
+        if (display.empty()) return false;
+        XSetErrorHandler(IgnoreXErrors);
+        x_ = XOpenDisplay(display.c_str());
+        if (x_) StartGame(display);
+        return true;
+    }
     int EndGame(int seconds) {
         int status = -1;
         if (game_ > 0 && WaitForExit(game_, seconds, &status)) game_ = -1;
@@ -183,6 +193,7 @@ protected:
     std::string home_, startFolder_;
     pid_t game_ = -1;
     XvfbServer server_;
+    Display* x_ = nullptr;  // the test's own connection to the private server
 };
 std::string* InstalledGame::prefix_ = nullptr;
 bool InstalledGame::installed_ = false;
@@ -194,6 +205,8 @@ TEST_F(InstalledGame, PutsEachPieceWhereTheDesktopLooksAndTheValidatorsAcceptThe
         EXPECT_EQ(access(Installed(program).c_str(), X_OK), 0) << program;
     }
     // The shipped Data folder carries the first table but never a player's settings.
+    EXPECT_EQ(ReadText(Installed("share/quorvik/Data/HighScore.dat")),
+              ReadText(std::string(QUORVIK_BINARY_DIR) + "/desktop/shipped/Data/HighScore.dat"));
     EXPECT_EQ(ReadText(Installed("share/quorvik/Data/HighScore.dat")).size(), 150u);
     EXPECT_NE(access(Installed("share/quorvik/Data/Setup.vlf").c_str(), F_OK), 0);
     EXPECT_EQ(access(Installed("share/quorvik/Data/waves/wave.1").c_str(), R_OK), 0);
@@ -242,14 +255,10 @@ TEST_F(InstalledGame, PutsEachPieceWhereTheDesktopLooksAndTheValidatorsAcceptThe
 }
 
 TEST_F(InstalledGame, AFirstStartOpensTheSettingsThenTheGameAndKeepsThePlayersFilesInTheUsersFolder) {
-    const std::string display = server_.Start("1024x768x24");
-    if (display.empty()) GTEST_SKIP() << "Xvfb is not installed or did not start";
     const std::map<std::string, std::string> shipped = Listing(*prefix_);
-    XSetErrorHandler(IgnoreXErrors);
-    Display* x = XOpenDisplay(display.c_str());
-    ASSERT_NE(x, nullptr);
-
-    StartGame(display);
+    if (!StartOnPrivateServer()) GTEST_SKIP() << "Xvfb is not installed or did not start";
+    ASSERT_NE(x_, nullptr);
+    Display* x = x_;
     const Window dialog = WaitForWindow(x, "Quorvik Setup", 30);
     ASSERT_NE(dialog, 0u) << "the settings dialog did not open";
     EXPECT_EQ(FindTitled(x, "Quorvik"), 0u) << "the game waits for the settings";
@@ -261,7 +270,6 @@ TEST_F(InstalledGame, AFirstStartOpensTheSettingsThenTheGameAndKeepsThePlayersFi
     std::this_thread::sleep_for(std::chrono::seconds(2));
     ASSERT_EQ(kill(game_, SIGINT), 0);  // ends as the close box would, saving the table
     const int status = EndGame(15);
-    XCloseDisplay(x);
     ASSERT_TRUE(WIFEXITED(status)) << "the game did not end";
     EXPECT_EQ(WEXITSTATUS(status), 0);
 
@@ -278,18 +286,13 @@ TEST_F(InstalledGame, AFirstStartOpensTheSettingsThenTheGameAndKeepsThePlayersFi
 }
 
 TEST_F(InstalledGame, LeavingTheFirstSettingsDialogWithoutSavingStartsNoGame) {
-    const std::string display = server_.Start("1024x768x24");
-    if (display.empty()) GTEST_SKIP() << "Xvfb is not installed or did not start";
-    XSetErrorHandler(IgnoreXErrors);
-    Display* x = XOpenDisplay(display.c_str());
-    ASSERT_NE(x, nullptr);
-
-    StartGame(display);
+    if (!StartOnPrivateServer()) GTEST_SKIP() << "Xvfb is not installed or did not start";
+    ASSERT_NE(x_, nullptr);
+    Display* x = x_;
     const Window dialog = WaitForWindow(x, "Quorvik Setup", 30);
     ASSERT_NE(dialog, 0u) << "the settings dialog did not open";
     PressKeyOver(x, dialog, XK_Escape);
     const int status = EndGame(15);
-    XCloseDisplay(x);
     ASSERT_TRUE(WIFEXITED(status)) << "the game did not end";
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_NE(access(PlayerFile("Setup.vlf").c_str(), F_OK), 0);
