@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -17,14 +18,14 @@
 #include "platform/window/headless/headless_events.h"
 #include "render/bmp_image.h"
 #include "render/render_globals.h"
+#include "shell/screen_fade.h"
+#include "shell/shell_globals.h"
 #include "shell/tests/game_folder_test.h"
 #include "tests/support/golden_image.h"
 
 namespace {
-// The first frame at which the menu takes input (two splash pictures, then half the menu's fade-in)
-// and the first after its fade-in has ended.
-constexpr int kMenuInputFrame = 614;
-constexpr int kMenuStillFrame = kMenuInputFrame + 60;
+// Frames enough for both splash pictures and the menu's fade-in (about 670), and the rest.
+constexpr int kFrameLimit = 800;
 
 // The brightest a channel of the title picture may be under a screen's text. The text is drawn
 // additively, so it stands out from the picture only by as much as the picture leaves below white.
@@ -100,12 +101,14 @@ TEST_P(TitleScreenText, StandsOnACalmPartOfThePictureAndEqualsTheReadmeCopy) {
     std::vector<Area> areas;
     uint8_t shown = 0xFF;
     bool saved = false;
-    const GameRun run = RunGame(kMenuStillFrame + 2, [&](int frame) {
-        const int f = frame - kMenuInputFrame;
+    int menuStill = 0;   // the first frame after the menu's fade-in
+    const GameRun run = RunGame(kFrameLimit, [&](int frame) {
+        if (!menuStill && FrontEndScreen == MainMenu && GlobalScreenFade.FadePhase == FadeIdle) menuStill = frame;
+        const int f = menuStill ? frame - menuStill : -1;
         if (f == 5 && c.steps > 0) HeadlessEvents::PushMouseMove(0, 36 * c.steps);
         if (f == 8 && c.steps >= 0) HeadlessEvents::PushMouseButton(0, true);
         if (f == 9 && c.steps >= 0) HeadlessEvents::PushMouseButton(0, false);
-        if (frame == kMenuStillFrame) {
+        if (f == 20) {
             shown = FrontEndScreen;
             areas = ShownTextAreas();
             saved = SaveFrame("screen.png");
