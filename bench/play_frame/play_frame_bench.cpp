@@ -2,7 +2,8 @@
 // 14 of each kind of shot in flight with their lens flares, all 16 explosions with their shard
 // bursts, the four capsules falling and the ship shield on. The scene is set up again before every
 // frame (outside the timing), so every timed frame is the same busy one. The real game's start-up
-// on the headless platform, at 640 x 480 and 1280 x 960, drawn by one thread or by two bands.
+// on the headless platform, at 640 x 480, 1280 x 960 and 1600 x 1200, drawn by one thread or by two
+// (the device's drawing threads, whatever QUORVIK_THREADS says).
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -166,15 +167,17 @@ void BusiestPlayFrame(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()) * 1e-3,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.SetLabel(std::to_string(width) + "x" + std::to_string(height) + ", " + std::to_string(threads) +
-                   (threads == 1 ? " thread" : " threads (bands)"));
+                   (threads == 1 ? " thread" : " threads"));
     ShutDownGame(folder);
 }
 
 BENCHMARK(BusiestPlayFrame)
     ->Args({640, 1})
     ->Args({1280, 1})
+    ->Args({1600, 1})
     ->Args({640, 2})
     ->Args({1280, 2})
+    ->Args({1600, 2})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 }  // namespace

@@ -1,7 +1,7 @@
 // The cost of one representative play frame in the software rasterizer: a full-screen perspective
 // textured backdrop, 60 lit textured models of 50 to 200 triangles, 150 additive colour-keyed glyph
 // and flare quads and a full-screen half-dark fade, from pre-transformed vertices, at 640 x 480 and
-// 1280 x 960, on one thread and in two bands on two threads. Mpix/s counts screen pixels per second;
+// 1280 x 960, on one thread and in row blocks on two threads. Mpix/s counts screen pixels per second;
 // the fill benchmark counts drawn pixels of a bilinear, depth-tested fill.
 
 #include <benchmark/benchmark.h>
@@ -11,7 +11,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/graphics/raster/band_worker.h"
+#include "platform/graphics/raster/row_block_workers.h"
 #include "platform/graphics/raster/rasterizer.h"
 
 using namespace raster;
@@ -184,18 +184,19 @@ void BM_PlayFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayFrame)->Arg(640)->Arg(1280)->Unit(benchmark::kMillisecond);
 
-void BM_PlayFrameTwoBands(benchmark::State& state) {
+void BM_PlayFrameTwoThreads(benchmark::State& state) {
     Frame frame(int(state.range(0)), int(state.range(0)) * 3 / 4);
-    BandWorker worker;
-    worker.Init();
+    for (DrawCommand& command : frame.commands) BoundRows(command);
+    RowBlockWorkers workers;
+    workers.Init(2);
     for (auto _ : state) {
-        worker.DrawInTwoBands(frame.target, frame.commands.data(), int(frame.commands.size()));
+        workers.Draw(frame.target, frame.commands.data(), int(frame.commands.size()));
         benchmark::DoNotOptimize(frame.pixels.data());
     }
-    worker.Release();
+    workers.Release();
     ReportScreenRate(state, frame);
 }
-BENCHMARK(BM_PlayFrameTwoBands)->Arg(640)->Arg(1280)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlayFrameTwoThreads)->Arg(640)->Arg(1280)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One part of the frame alone: command `index` (after the clear) at 640 x 480, to see where time goes.
 void BM_FramePart(benchmark::State& state) {

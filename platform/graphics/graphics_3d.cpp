@@ -1,7 +1,5 @@
 #include "platform/graphics/graphics_3d.h"
 
-#include <thread>
-
 #include "platform/graphics/display_back_end.h"
 #include "platform/graphics/display_device.h"
 #include "platform/graphics/graphics_constants.h"
@@ -46,7 +44,7 @@ GraphicsResult Graphics3D::CreateDevice(const Guid&, Surface* target, RenderDevi
     RenderDevice* created = device.release();
     display_->devices_.Add(created, display_);
     created->Init(target);
-    created->SetDrawingThreads(std::thread::hardware_concurrency() >= 2 ? 2 : 1);
+    created->SetDrawingThreads(raster::RowBlockWorkers::DefaultThreads());
     *out = created;
     return kGraphicsOk;
 }

@@ -100,7 +100,7 @@ void RenderDevice::Init(Surface* target) {
 
 void RenderDevice::DropHeld() {
     Flush();
-    bandWorker_.Release();
+    workers_.Release();
     for (Surface*& texture : textures_) DropReference(texture);
     DropReference(target_);
 }

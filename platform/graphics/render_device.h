@@ -23,7 +23,7 @@
 #include "platform/graphics/light_record.h"
 #include "platform/graphics/model_vertex.h"
 #include "platform/graphics/pixel_rect.h"
-#include "platform/graphics/raster/band_worker.h"
+#include "platform/graphics/raster/row_block_workers.h"
 #include "platform/graphics/raster/rasterizer.h"
 #include "platform/graphics/render_state.h"
 #include "platform/graphics/screen_vertex.h"
@@ -90,10 +90,11 @@ public:
     void GetExtents(float* x0, float* y0, float* x1, float* y1) const;
     void ResetExtents();
 
-    // 1: every draw is rasterised at once on the calling thread. 2 (the default on a machine with
-    // two or more hardware threads): the draws of a scene are recorded and rasterised in two
-    // horizontal bands at once, at EndScene or when something needs the pixels (a lock, a blit, a
-    // flip, Flush). The pictures are identical. Returns the count in effect.
+    // 1: every draw is rasterised at once on the calling thread. 2 to 16: the draws of a scene are
+    // recorded and rasterised in blocks of rows on that many threads at once, at EndScene or when
+    // something needs the pixels (a lock, a blit, a flip, Flush). The pictures are identical for
+    // every count. A new device draws on raster::RowBlockWorkers::DefaultThreads() threads (the
+    // online cores, or QUORVIK_THREADS from the environment). Returns the count in effect.
     int SetDrawingThreads(int threads);
     // Rasterises whatever draws are recorded; harmless when none are.
     void Flush();
@@ -164,14 +165,15 @@ private:
     OwnedArray<ClipPosition> clipScratch_;
     uint16_t indexScratch_[3 * 256] = {};
 
-    // The scene's record for banded drawing, allocated with the device; full arrays flush early.
+    // The scene's record for drawing on several threads, allocated with the device; full arrays
+    // flush early.
     static constexpr uint32_t kMaxCommands = 4096;
     static constexpr uint32_t kMaxRecordedVertices = 65536;
     static constexpr uint32_t kMaxRecordedIndices = 3 * 65536;
     static constexpr uint32_t kMaxRecordedTextures = 1024;
     static constexpr uint32_t kRecordChunkIndices = 3 * 8192;   // one command's triangles at most
     int drawingThreads_ = 1;
-    raster::BandWorker bandWorker_;
+    raster::RowBlockWorkers workers_;
     OwnedArray<raster::DrawCommand> commands_;
     OwnedArray<raster::Vertex> recordedVertices_;
     OwnedArray<uint16_t> recordedIndices_;

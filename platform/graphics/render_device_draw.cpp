@@ -322,6 +322,7 @@ GraphicsResult RenderDevice::Clear(uint32_t count, const PixelRect* rects, uint3
             command.colour = colour;
             command.clearDepth = clearDepth;
             command.depth = depth;
+            raster::BoundRows(command);
         };
         if (count == 0) recordOne(view);
         for (uint32_t i = 0; i < count; ++i) {
@@ -499,7 +500,7 @@ GraphicsResult RenderDevice::DrawIndexedPrimitiveVB(PrimitiveType type, VertexBu
     return kGraphicsOk;
 }
 
-// --- Banded drawing ---------------------------------------------------------------------------
+// --- Drawing on several threads ---------------------------------------------------------------------------
 
 bool RenderDevice::AllocateRecord() {
     commands_ = MakeOwnedArray<raster::DrawCommand>(kMaxCommands);
@@ -515,12 +516,8 @@ bool RenderDevice::AllocateRecord() {
 
 int RenderDevice::SetDrawingThreads(int threads) {
     Flush();
-    if (threads >= 2 && commands_ && (bandWorker_.Started() || bandWorker_.Init())) {
-        drawingThreads_ = 2;
-    } else {
-        bandWorker_.Release();
-        drawingThreads_ = 1;
-    }
+    drawingThreads_ = commands_ ? workers_.Init(threads) : 1;
+    if (drawingThreads_ == 1) workers_.Release();
     return drawingThreads_;
 }
 
@@ -586,6 +583,7 @@ void RenderDevice::Record(const raster::State& state, const raster::Vertex* vert
         command.vertexCount = static_cast<int>(used);
         command.indices = toIndices;
         command.indexCount = static_cast<int>(n);
+        raster::BoundRows(command);
         vertexUsed_ += used;
         indexUsed_ += n;
     }
@@ -595,8 +593,7 @@ void RenderDevice::Flush() {
     if (commandCount_ > 0) {
         raster::Target target;
         if (BuildTarget(target)) {
-            if (bandWorker_.Started()) bandWorker_.DrawInTwoBands(target, commands_.get(), static_cast<int>(commandCount_));
-            else raster::DrawCommandsInRows(target, commands_.get(), static_cast<int>(commandCount_), 0, target.height);
+            workers_.Draw(target, commands_.get(), static_cast<int>(commandCount_));
         }
     }
     for (uint32_t i = 0; i < heldCount_; ++i) DropReference(heldTextures_[i]);

@@ -40,6 +40,7 @@ struct DrawContext {
     const State* state = nullptr;
     bool textured = false;
     Rect clip{};
+    Rect guard{};  // the box far corners are cut to: the clip rectangle, or a command's whole one
     const SpanFn* spans = nullptr;  // the span functions of the build this processor runs
     int spanBase = 0;  // SpanIndex of the draw's state without the texture mode
     SpanFn flatSpan = nullptr;  // for triangles of one colour, where the draw allows it
@@ -186,18 +187,21 @@ void DrawTriangle(DrawContext& context, const Vertex& v0, const Vertex& v1, cons
         Cover(c.fixed[0], c.fixed[1], c.fixed[2], clip, s, span);
         return;
     }
-    // Far corners: cut the triangle to a box one pixel outside the clip rectangle (so the cut edges
+    // Far corners: cut the triangle to a box one pixel outside the guard rectangle (so the cut edges
     // never decide a pixel), then cover the pieces; the planes still come from the whole triangle.
+    // The guard rectangle holds the clip rectangle and does not depend on the rows drawn, so every
+    // row band cuts alike and bands meet as the whole draw would.
+    const Rect& guard = context.guard;
     double polygon[2][9][2];
     for (int i = 0; i < 3; ++i) {
         polygon[0][i][0] = c.x[i];
         polygon[0][i][1] = c.y[i];
     }
     int n = 3;
-    n = ClipPolygon(polygon[0], n, polygon[1], 0, clip.x0 - 1.0, -1.0);
-    n = ClipPolygon(polygon[1], n, polygon[0], 0, clip.x1 + 1.0, 1.0);
-    n = ClipPolygon(polygon[0], n, polygon[1], 1, clip.y0 - 1.0, -1.0);
-    n = ClipPolygon(polygon[1], n, polygon[0], 1, clip.y1 + 1.0, 1.0);
+    n = ClipPolygon(polygon[0], n, polygon[1], 0, guard.x0 - 1.0, -1.0);
+    n = ClipPolygon(polygon[1], n, polygon[0], 0, guard.x1 + 1.0, 1.0);
+    n = ClipPolygon(polygon[0], n, polygon[1], 1, guard.y0 - 1.0, -1.0);
+    n = ClipPolygon(polygon[1], n, polygon[0], 1, guard.y1 + 1.0, 1.0);
     if (n < 3) return;
     const FixedPoint first = Snap(polygon[0][0][0], polygon[0][0][1]);
     for (int i = 1; i + 1 < n; ++i) {
@@ -325,15 +329,15 @@ Rect Intersect(const Rect& a, const Target& target) {
     return r;
 }
 
-}  // namespace
-
-void DrawTriangles(const Target& target, const State& state, const Vertex* vertices, int vertexCount,
-                   const uint16_t* indices, int indexCount, const Rect& clip) {
+// DrawTriangles with far corners cut to `guard` (which holds `clip`) instead of `clip`.
+void DrawTrianglesGuarded(const Target& target, const State& state, const Vertex* vertices, int vertexCount,
+                          const uint16_t* indices, int indexCount, const Rect& clip, const Rect& guard) {
     if (!TargetUsable(target) || !vertices || !indices || vertexCount <= 0 || indexCount < 3) return;
     DrawContext context;
     context.state = &state;
     context.clip = Intersect(clip, target);
     if (context.clip.x0 >= context.clip.x1 || context.clip.y0 >= context.clip.y1) return;
+    context.guard = Intersect(guard, target);
     context.setup.clipRight = context.clip.x1;
 
     Setup& s = context.setup;
@@ -385,6 +389,13 @@ void DrawTriangles(const Target& target, const State& state, const Vertex* verti
     }
 }
 
+}  // namespace
+
+void DrawTriangles(const Target& target, const State& state, const Vertex* vertices, int vertexCount,
+                   const uint16_t* indices, int indexCount, const Rect& clip) {
+    DrawTrianglesGuarded(target, state, vertices, vertexCount, indices, indexCount, clip, clip);
+}
+
 void Clear(const Target& target, const Rect& rect, bool clearColour, uint32_t colour, bool clearDepth, float depth) {
     if (!TargetUsable(target)) return;
     const Rect r = Intersect(rect, target);
@@ -418,10 +429,34 @@ uint32_t UnpackColour(PixelFormat format, uint16_t pixel) { return 0xFF000000u |
 
 const char* PixelLoopsName() { return ChosenSpans().name; }
 
+void BoundRows(DrawCommand& command) {
+    int top = command.rect.y0, bottom = command.rect.y1;
+    if (command.kind == DrawCommand::Kind::Triangles && command.vertices && command.vertexCount > 0) {
+        float low = command.vertices[0].y, high = low;
+        bool finite = true;
+        for (int i = 0; i < command.vertexCount; ++i) {
+            const float y = command.vertices[i].y;
+            finite = finite && std::isfinite(y);
+            low = std::min(low, y);
+            high = std::max(high, y);
+        }
+        // Rows are pixel centres; a corner snaps by less than a pixel.
+        if (finite) {
+            const double first = std::floor(double(low)) - 1, end = std::floor(double(high)) + 2;
+            const int oldTop = top, oldBottom = bottom;
+            top = int(std::clamp(first, double(oldTop), double(oldBottom)));
+            bottom = int(std::clamp(end, double(oldTop), double(oldBottom)));
+        }
+    }
+    command.reachTop = top;
+    command.reachBottom = std::max(top, bottom);
+}
+
 void DrawCommandsInRows(const Target& target, const DrawCommand* commands, int count, int y0, int y1) {
     if (!commands) return;
     for (int i = 0; i < count; ++i) {
         const DrawCommand& c = commands[i];
+        if (c.reachBottom <= y0 || c.reachTop >= y1) continue;
         Rect rect = c.rect;
         rect.y0 = std::max(rect.y0, y0);
         rect.y1 = std::min(rect.y1, y1);
@@ -429,7 +464,7 @@ void DrawCommandsInRows(const Target& target, const DrawCommand* commands, int c
         if (c.kind == DrawCommand::Kind::Clear) {
             Clear(target, rect, c.clearColour, c.colour, c.clearDepth, c.depth);
         } else {
-            DrawTriangles(target, c.state, c.vertices, c.vertexCount, c.indices, c.indexCount, rect);
+            DrawTrianglesGuarded(target, c.state, c.vertices, c.vertexCount, c.indices, c.indexCount, rect, c.rect);
         }
     }
 }

@@ -129,6 +129,7 @@ const char* PixelLoopsName();
 // a clear (as Clear). Everything it points at (vertices, indices, the state's texture) must stay
 // valid until it has been drawn.
 struct DrawCommand {
+    static constexpr int kEveryRow = 1 << 30;
     enum class Kind : uint8_t { Triangles, Clear };
     Kind kind = Kind::Triangles;
     State state;
@@ -141,11 +142,20 @@ struct DrawCommand {
     uint32_t colour = 0;
     bool clearDepth = false;
     float depth = 1.0f;
+    // The rows the draw can reach, reachTop <= y < reachBottom: rows outside are skipped without
+    // reading the draw. Every row unless narrowed by BoundRows.
+    int reachTop = -kEveryRow, reachBottom = kEveryRow;
 };
+
+// Narrows `command`'s reach to the rows its rectangle and (for triangles) its vertices span, with
+// a row to spare either side; a vertex whose y is not finite leaves the rectangle's rows.
+void BoundRows(DrawCommand& command);
 
 // Runs `commands` in order, touching only rows y0 <= y < y1 of the target. Because of the fill rule,
 // drawing the same commands over adjacent row bands gives exactly the picture of one full draw, so
-// bands may be drawn on different threads at once.
+// bands may be drawn on different threads at once. (A triangle with corners beyond the guard band is
+// cut to its command's whole rectangle, never to the band, so that the cut is the same in every
+// band.)
 void DrawCommandsInRows(const Target& target, const DrawCommand* commands, int count, int y0, int y1);
 
 }  // namespace raster

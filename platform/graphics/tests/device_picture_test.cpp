@@ -538,7 +538,8 @@ void PrintTo(const Scene& scene, std::ostream* out) { *out << scene.name; }
 
 class DeviceGoldenTest : public DevicePictureTest, public ::testing::WithParamInterface<Scene> {
 protected:
-    // The scene on a fresh display, drawn at once (1 thread) or recorded for two bands (2).
+    // The scene on a fresh display, drawn at once (1 thread) or recorded and drawn in row blocks on
+    // that many threads.
     GoldenPicture Draw(int threads) {
         screen.Release();
         EXPECT_TRUE(screen.Init(kSize, kSize));
@@ -554,12 +555,14 @@ protected:
     }
 };
 
-// Each scene is its own test, golden/<name>.png; drawn in two bands it is the same picture.
+// Each scene is its own test, golden/<name>.png; drawn on 2, 3 or 8 threads it is the same picture.
 TEST_P(DeviceGoldenTest, MatchesItsGoldenPicture) {
     const GoldenPicture once = Draw(1);
     EXPECT_EQ(CompareWithGolden(std::string("platform/graphics/tests/golden/") + GetParam().name + ".png", once), "");
-    const GoldenPicture banded = Draw(2);
-    EXPECT_TRUE(banded.pixels == once.pixels) << "two bands draw another picture than one thread";
+    for (int threads : {2, 3, 8}) {
+        const GoldenPicture blocks = Draw(threads);
+        EXPECT_TRUE(blocks.pixels == once.pixels) << threads << " threads draw another picture than one";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, DeviceGoldenTest, ::testing::ValuesIn(kScenes), GoldenCaseName());

@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/graphics/raster/band_worker.h"
+#include "platform/graphics/raster/row_block_workers.h"
 #include "platform/graphics/raster/tests/raster_canvas.h"
 
 using namespace raster;
@@ -196,29 +196,97 @@ TEST(RasterFillRule, TrianglePairsDrawAsTheTrianglesApart) {
     }
 }
 
-TEST(RasterFillRule, BandsOnTwoThreadsGiveTheSinglePicture) {
-    const Mesh mesh = JitteredGrid(-3.3f, -2.7f, 35.6f, 36.2f, 5, 9);
-    DrawCommand commands[2];
+// A frame's commands over row blocks on 1, 2, 3 and 8 threads give the picture of one draw over the
+// whole target: a clear, a jittered mesh counted per pixel, a triangle whose far corners are cut
+// (the cut must not depend on the rows a block draws), a clear of a stripe, and bilinear quads mixed
+// over it all, with each command's reach narrowed as the device narrows it.
+TEST(RasterFillRule, RowBlocksOnAnyThreadCountGiveTheSinglePicture) {
+    constexpr int kWidth = 61, kHeight = 203;
+    const Mesh mesh = JitteredGrid(-3.3f, -2.7f, 65.6f, 190.2f, 9, 9);
+    // Slivers from far above to far below, at many slopes: their long edges cross every block.
+    std::vector<Vertex> far;
+    std::vector<uint16_t> farIndices;
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> across(0.0, kWidth), slope(-0.2, 0.2);
+    for (int i = 0; i < 24; ++i) {
+        const double x = across(random), dx = slope(random) * 3e6, width = 1.0 + 0.5 * i;
+        far.push_back(MakeVertex(float(x - dx), -3e6f, kOneGreenLevel));
+        far.push_back(MakeVertex(float(x + dx + width), 3e6f, kOneGreenLevel));
+        far.push_back(MakeVertex(float(x + dx), 3e6f, kOneGreenLevel));
+        farIndices.insert(farIndices.end(), {uint16_t(3 * i), uint16_t(3 * i + 1), uint16_t(3 * i + 2)});
+    }
+    TestTexture texture(5, 7, PixelFormat::Rgb565, {0xFFE0A020, 0xFF2040F0, 0xFF10F010});
+    Quad quads[3] = {Quad(2.5f, 7.25f, 40.5f, 91.75f, 0x80FFFFFF, 0, 0, 3, 2),
+                     Quad(20.5f, 60.5f, 58.5f, 199.5f, 0xC0FF80FF, -0.5f, 0, 1.5f, 1),
+                     Quad(-10, 150.5f, 30.5f, 250, 0x60FFFFFF, 0, 0, 1, 1)};
+    std::vector<DrawCommand> commands(7);
     commands[0].kind = DrawCommand::Kind::Clear;
-    commands[0].rect = {0, 0, 32, 33};
-    commands[0].clearColour = true;
+    commands[0].rect = {0, 0, kWidth, kHeight};
+    commands[0].clearColour = commands[0].clearDepth = true;
     commands[0].colour = 0x00102030;
     commands[1].state = CountingState();
     commands[1].vertices = mesh.vertices.data();
     commands[1].vertexCount = int(mesh.vertices.size());
     commands[1].indices = mesh.indices.data();
     commands[1].indexCount = int(mesh.indices.size());
-    commands[1].rect = {0, 0, 32, 33};
-    RasterCanvas single(32, 33), banded(32, 33);
-    DrawCommandsInRows(single.target, commands, 2, 0, 33);
-    BandWorker worker;
-    ASSERT_TRUE(worker.Init());
-    worker.DrawInTwoBands(banded.target, commands, 2);
-    worker.DrawInTwoBands(banded.target, commands + 1, 1);
-    DrawCommandsInRows(single.target, commands + 1, 1, 0, 33);
-    worker.Release();
-    worker.Release();
-    EXPECT_EQ(single.pixels, banded.pixels);
+    commands[1].rect = {0, 0, kWidth, kHeight};
+    commands[2].state = CountingState();
+    commands[2].vertices = far.data();
+    commands[2].vertexCount = int(far.size());
+    commands[2].indices = farIndices.data();
+    commands[2].indexCount = int(farIndices.size());
+    commands[2].rect = {3, 0, kWidth - 2, kHeight};
+    commands[3].kind = DrawCommand::Kind::Clear;
+    commands[3].rect = {0, 100, kWidth, 117};
+    commands[3].clearColour = true;
+    commands[3].colour = 0x00FF0000;
+    for (int i = 0; i < 3; ++i) {
+        DrawCommand& c = commands[4 + i];
+        c.state.texture = &texture.texture;
+        c.state.minFilter = c.state.magFilter = Filter::Bilinear;
+        c.state.address = i == 1 ? Address::Clamp : Address::Wrap;
+        c.state.blend = Blend::AlphaMix;
+        c.state.cull = Cull::None;
+        c.vertices = quads[i].v;
+        c.vertexCount = 4;
+        c.indices = Quad::kIndices;
+        c.indexCount = 6;
+        c.rect = {0, 0, kWidth, kHeight};
+    }
+    RasterCanvas single(kWidth, kHeight);
+    DrawCommandsInRows(single.target, commands.data(), int(commands.size()), 0, kHeight);
+    for (DrawCommand& c : commands) BoundRows(c);
+    EXPECT_EQ(commands[1].reachTop, 0);
+    EXPECT_EQ(commands[6].reachTop, 149);
+    EXPECT_EQ(commands[6].reachBottom, kHeight);
+    RowBlockWorkers workers;
+    for (int threads : {1, 2, 3, 8}) {
+        ASSERT_EQ(workers.Init(threads), threads);
+        RasterCanvas blocks(kWidth, kHeight);
+        workers.Draw(blocks.target, commands.data(), int(commands.size()));
+        EXPECT_TRUE(single.pixels == blocks.pixels) << threads << " threads";
+        EXPECT_TRUE(single.depth == blocks.depth) << threads << " threads";
+    }
+    workers.Release();
+    workers.Release();
+}
+
+TEST(RasterThreads, CountComesFromTheEnvironmentOrTheCores) {
+    struct Case {
+        const char* setting;
+        long cores;
+        int expected;
+    };
+    const Case cases[] = {
+        {nullptr, 2, 2}, {nullptr, 64, 16}, {nullptr, 0, 1}, {nullptr, -1, 1},
+        {"1", 8, 1},     {"3", 2, 3},       {"16", 2, 16},   {"17", 2, 16},
+        {"99999999999999999999", 2, 16},    {"", 4, 4},      {"0", 4, 4},
+        {"-2", 4, 4},    {"two", 4, 4},     {"3x", 4, 4},    {" ", 4, 4},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(RowBlockWorkers::ChooseThreads(c.setting, c.cores), c.expected)
+            << (c.setting ? c.setting : "unset") << " on " << c.cores << " cores";
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
