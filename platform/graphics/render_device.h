@@ -131,6 +131,9 @@ private:
     void Record(const raster::State& state, const raster::Vertex* vertices, uint32_t vertexCount,
                 const uint16_t* indices, uint32_t indexCount, bool turn);
     bool AllocateRecord();
+    // Hands the draws recorded since the last hand-out to the drawing threads once there are
+    // kHandOutCommands of them, so that they are drawn while the scene goes on being recorded.
+    void HandOutRecord();
 
     Surface* target_ = nullptr;
     Viewport viewport_;
@@ -181,6 +184,8 @@ private:
     OwnedArray<Surface*> heldTextures_;     // one reference each until the record is drawn
     OwnedArray<uint32_t> remapStamp_;       // per source vertex: the chunk that copied it
     OwnedArray<uint16_t> remapIndex_;       // and where it went
+    static constexpr uint32_t kHandOutCommands = 128;
     uint32_t commandCount_ = 0, vertexUsed_ = 0, indexUsed_ = 0, textureUsed_ = 0, heldCount_ = 0;
+    uint32_t handedOut_ = 0;                // commands already given to the drawing threads
     uint32_t remapGeneration_ = 0;
 };

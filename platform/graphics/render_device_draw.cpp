@@ -323,6 +323,7 @@ GraphicsResult RenderDevice::Clear(uint32_t count, const PixelRect* rects, uint3
             command.clearDepth = clearDepth;
             command.depth = depth;
             raster::BoundRows(command);
+            HandOutRecord();
         };
         if (count == 0) recordOne(view);
         for (uint32_t i = 0; i < count; ++i) {
@@ -586,16 +587,26 @@ void RenderDevice::Record(const raster::State& state, const raster::Vertex* vert
         raster::BoundRows(command);
         vertexUsed_ += used;
         indexUsed_ += n;
+        HandOutRecord();
     }
 }
 
+void RenderDevice::HandOutRecord() {
+    if (commandCount_ - handedOut_ < kHandOutCommands) return;
+    raster::Target target;
+    if (!BuildTarget(target)) return;
+    workers_.Start(target, commands_.get() + handedOut_, static_cast<int>(commandCount_ - handedOut_));
+    handedOut_ = commandCount_;
+}
+
 void RenderDevice::Flush() {
-    if (commandCount_ > 0) {
+    if (commandCount_ > handedOut_) {
         raster::Target target;
         if (BuildTarget(target)) {
-            workers_.Draw(target, commands_.get(), static_cast<int>(commandCount_));
+            workers_.Start(target, commands_.get() + handedOut_, static_cast<int>(commandCount_ - handedOut_));
         }
     }
+    workers_.Finish();
     for (uint32_t i = 0; i < heldCount_; ++i) DropReference(heldTextures_[i]);
-    commandCount_ = vertexUsed_ = indexUsed_ = textureUsed_ = heldCount_ = 0;
+    commandCount_ = vertexUsed_ = indexUsed_ = textureUsed_ = heldCount_ = handedOut_ = 0;
 }

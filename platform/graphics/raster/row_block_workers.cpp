@@ -50,6 +50,7 @@ int RowBlockWorkers::Init(int threads) {
 }
 
 void RowBlockWorkers::Release() {
+    Finish();
     if (workerCount_ == 0) return;
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -61,13 +62,18 @@ void RowBlockWorkers::Release() {
 }
 
 void RowBlockWorkers::Draw(const Target& target, const DrawCommand* commands, int count) {
+    Start(target, commands, count);
+    Finish();
+}
+
+void RowBlockWorkers::Start(const Target& target, const DrawCommand* commands, int count) {
+    Finish();
     const int rows = RowsPerBlock(target.height, Threads());
     const int blocks = target.height > 0 ? (target.height + rows - 1) / rows : 0;
     if (workerCount_ == 0 || blocks <= 1) {
         DrawCommandsInRows(target, commands, count, 0, target.height);
         return;
     }
-    uint32_t generation;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         target_ = target;
@@ -75,11 +81,24 @@ void RowBlockWorkers::Draw(const Target& target, const DrawCommand* commands, in
         count_ = count;
         rowsPerBlock_ = rows;
         blockCount_ = blocks;
-        generation = ++generation_;
-        ticket_.store(uint64_t(generation) << 32, std::memory_order_relaxed);
+        ++generation_;
+        ticket_.store(uint64_t(generation_) << 32, std::memory_order_relaxed);
         blocksDone_.store(0, std::memory_order_relaxed);
     }
+    inFlight_ = true;
     wake_.notify_all();
+}
+
+void RowBlockWorkers::Finish() {
+    if (!inFlight_) return;
+    inFlight_ = false;
+    uint32_t generation;
+    int blocks;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        generation = generation_;
+        blocks = blockCount_;
+    }
     DrawBlocks(generation);
     std::unique_lock<std::mutex> lock(mutex_);
     done_.wait(lock, [this, blocks] { return blocksDone_.load(std::memory_order_acquire) == blocks; });

@@ -43,9 +43,17 @@ public:
     void Release();
     int Threads() const { return workerCount_ + 1; }
 
-    // Draws `commands` over the whole target and returns when every row is drawn. One caller at a
-    // time; with no workers, the calling thread draws everything.
+    // Draws `commands` over the whole target and returns when every row is drawn (Start, then
+    // Finish). One caller at a time; with no workers, the calling thread draws everything.
     void Draw(const Target& target, const DrawCommand* commands, int count);
+    // Hands `commands` to the workers and returns at once, so that the caller can record the next
+    // draws while these are drawn; a job still in flight is finished first (the caller drawing
+    // blocks of it too), so jobs are drawn in the order they start. The commands and everything
+    // they point at must stay untouched until Finish returns. With no workers, draws at once.
+    void Start(const Target& target, const DrawCommand* commands, int count);
+    // Draws the rest of the job in flight on the calling thread too and returns when it is all
+    // drawn; harmless when none is.
+    void Finish();
 
     // The rows per block for a target of `height` rows drawn by `threads` threads: several blocks a
     // thread, so that the last blocks handed out are short, but not so many that blocks, each of
@@ -60,6 +68,7 @@ private:
 
     std::thread workers_[kMaxThreads - 1];
     int workerCount_ = 0;
+    bool inFlight_ = false;     // the caller's: a job started and not yet finished
 
     std::mutex mutex_;
     std::condition_variable wake_, done_;

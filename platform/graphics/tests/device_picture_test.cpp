@@ -345,6 +345,44 @@ TEST_F(DevicePictureTest, ProcessedBuffersClipThroughTheNearPlaneLikeDirectDraws
     processed->Release();
 }
 
+// A scene of many draws is handed to the drawing threads in parts while it is still being recorded:
+// blended and depth-tested quads over one another, a clear between them and a read of the pixels
+// mid-scene give the picture of one thread, drawn at once, on 2, 3 and 8 threads.
+TEST_F(DevicePictureTest, ScenesHandedOutWhileRecordingGiveTheSinglePicture) {
+    const uint16_t texels[4] = {0xF800, 0x07E0, 0x001F, 0xFFFF};
+    const auto drawScene = [&](int threads) {
+        screen.Release();
+        EXPECT_TRUE(screen.Init(kSize, kSize));
+        device = screen.device;
+        EXPECT_EQ(device->SetDrawingThreads(threads), threads);
+        Surface* texture = screen.MakeTexture(2, 2, texels);
+        device->Clear(0, nullptr, kClearTarget | kClearZBuffer, 0x202020, 1.0f, 0);
+        device->BeginScene();
+        uint16_t seen = 0;
+        for (int i = 0; i < 700; ++i) {
+            const float x = float((i * 37) % 61) - 4.5f, y = float((i * 53) % 59) - 3.25f, size = float(3 + i % 13);
+            device->SetRenderState(RenderState::AlphaBlendEnable, i % 3 == 0);
+            device->SetRenderState(RenderState::ZEnable, i % 5 != 0 ? ZBufferOn : ZBufferOff);
+            device->SetTexture(0, i % 4 == 0 ? texture : nullptr);
+            DrawQuad(x, y, x + size, y + size * 0.75f, float(i % 17) / 17.0f,
+                     0x40000000u | (uint32_t(i) * 0x9E3779B1u & 0xFFFFFFu));
+            if (i == 350) {
+                const PixelRect band{0, 20, 64, 29};
+                device->Clear(1, &band, kClearTarget | kClearZBuffer, 0x00406080, 0.5f, 0);
+            }
+            if (i == 500) seen = Pixel(30, 30);
+        }
+        device->SetTexture(0, nullptr);
+        device->EndScene();
+        texture->Release();
+        std::vector<uint16_t> pixels(screen.backBuffer->Pixels(), screen.backBuffer->Pixels() + kSize * kSize);
+        pixels.push_back(seen);
+        return pixels;
+    };
+    const std::vector<uint16_t> once = drawScene(1);
+    for (int threads : {2, 3, 8}) EXPECT_TRUE(drawScene(threads) == once) << threads << " threads";
+}
+
 // Recorded draws keep what they need: a texture released by its owner mid-scene still draws, and
 // a lock of the target mid-scene sees every draw made before it.
 TEST_F(DevicePictureTest, RecordedDrawsSurviveReleasesAndMeetLocks) {
