@@ -95,7 +95,7 @@ void RenderDevice::Init(Surface* target) {
     viewport_ = Viewport{0, 0, static_cast<uint32_t>(target->Width()), static_cast<uint32_t>(target->Height()),
                          0.0f, 1.0f};
     ResetExtents();
-    derivedDirty_ = true;
+    derivedDirty_ = lightsDirty_ = true;
 }
 
 void RenderDevice::DropHeld() {
@@ -129,7 +129,10 @@ GraphicsResult RenderDevice::SetTransform(TransformState state, const Matrix4* m
     if (GraphicsBackEndCallFails(GraphicsCall::SetTransform)) return kGraphicsFailed;
     switch (state) {
         case TransformState::World: world_ = *matrix; break;
-        case TransformState::View: view_ = *matrix; break;
+        case TransformState::View:
+            view_ = *matrix;
+            lightsDirty_ = true;
+            break;
         case TransformState::Projection: projection_ = *matrix; break;
         default: return kInvalidParams;
     }
@@ -195,7 +198,7 @@ GraphicsResult RenderDevice::SetLight(uint32_t index, const LightRecord* light) 
     if (light->type < LightPoint || light->type > LightDirectional) return kInvalidParams;
     lights_[index] = *light;
     lightSet_[index] = true;
-    derivedDirty_ = true;
+    derivedDirty_ = lightsDirty_ = true;
     return kGraphicsOk;
 }
 
@@ -220,7 +223,7 @@ GraphicsResult RenderDevice::LightEnable(uint32_t index, bool enable) {
         lightSet_[index] = true;
     }
     lightEnabled_[index] = enable;
-    derivedDirty_ = true;
+    derivedDirty_ = lightsDirty_ = true;
     return kGraphicsOk;
 }
 
@@ -309,6 +312,9 @@ void RenderDevice::UpdateDerived() {
         for (int c = 0; c < 3; ++c) normalMatrix_[r][c] = cof[r][c] * inverse;
     }
 
+    derivedDirty_ = false;
+    if (!lightsDirty_) return;
+    lightsDirty_ = false;
     const auto& v = view_.m;
     cameraLightCount_ = 0;
     for (uint32_t i = 0; i < kMaxLights; ++i) {
@@ -335,5 +341,4 @@ void RenderDevice::UpdateDerived() {
         out.a1 = light.attenuation1;
         out.a2 = light.attenuation2;
     }
-    derivedDirty_ = false;
 }

@@ -150,6 +150,7 @@ private:
     // Derived from the states above when `derivedDirty_`: world x view, world x view x projection,
     // the normal matrix (inverse transpose of world x view), and the enabled lights in camera space.
     bool derivedDirty_ = true;
+    bool lightsDirty_ = true;   // the lights in camera space, which follow the view and lights alone
     Matrix4 worldView_, worldViewProjection_;
     float normalMatrix_[3][3] = {};
     struct CameraLight {

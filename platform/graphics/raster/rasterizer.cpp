@@ -95,7 +95,11 @@ bool TakeCorners(const DrawContext& context, const Vertex& v0, const Vertex& v1,
         const Rect& r = context.clip;
         const auto [minX, maxX] = std::minmax({fixed[0].x, fixed[1].x, fixed[2].x});
         const auto [minY, maxY] = std::minmax({fixed[0].y, fixed[1].y, fixed[2].y});
-        if (CeilRow(minY) >= r.y1 || CeilRow(maxY) <= r.y0 || CeilRow(minX) >= r.x1 || CeilRow(maxX) <= r.x0) return false;
+        const int64_t top = CeilRow(minY), bottom = CeilRow(maxY), left = CeilRow(minX), right = CeilRow(maxX);
+        if (top >= r.y1 || bottom <= r.y0 || left >= r.x1 || right <= r.x0) return false;
+        // No pixel centre inside the corners' box (a speck, or a sliver between two rows or
+        // columns): the fill rule gives it no pixel, so it needs no planes.
+        if (top >= bottom || left >= right) return false;
         const int64_t cross =
             (fixed[1].x - fixed[0].x) * (fixed[2].y - fixed[0].y) - (fixed[1].y - fixed[0].y) * (fixed[2].x - fixed[0].x);
         if (cross == 0) return false;
