@@ -71,6 +71,10 @@ struct Corners {
 // Reads and snaps the corners. False where the triangle draws nothing: a corner not finite, nothing
 // inside the clip rectangle, no area, or culled.
 bool TakeCorners(const DrawContext& context, const Vertex& v0, const Vertex& v1, const Vertex& v2, Corners& c) {
+    // Wholly above or below the clip rectangle by more than a pixel (as most triangles of other row
+    // blocks are): rejected before any snapping. A NaN fails both tests and is caught below.
+    const float above = float(context.clip.y0 - 1), below = float(context.clip.y1 + 1);
+    if ((v0.y < above && v1.y < above && v2.y < above) || (v0.y > below && v1.y > below && v2.y > below)) return false;
     c.v[0] = &v0;
     c.v[1] = &v1;
     c.v[2] = &v2;

@@ -26,8 +26,8 @@ int RowBlockWorkers::DefaultThreads() {
 
 int RowBlockWorkers::RowsPerBlock(int height, int threads) {
     if (threads <= 1) return std::max(height, 1);
-    // About eight blocks a thread, of 8 to 32 rows.
-    return std::clamp(height / (8 * threads), 8, 32);
+    // About four blocks a thread, of 8 to 64 rows.
+    return std::clamp(height / (4 * threads), 8, 64);
 }
 
 int RowBlockWorkers::Init(int threads) {
