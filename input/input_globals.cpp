@@ -3,3 +3,4 @@
 InputSystem GlobalInputSystem;
 Mouse GlobalMouse;
 Keyboard GlobalKeyboard;
+Gamepad GlobalGamepad;

@@ -3,6 +3,7 @@
 // procedure (un)acquires the mouse and fills the keyboard's typed-character slot; the frames read
 // them and take typed characters.
 
+#include "input/gamepad.h"
 #include "input/input_system.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
@@ -10,3 +11,4 @@
 extern InputSystem GlobalInputSystem;
 extern Mouse GlobalMouse;
 extern Keyboard GlobalKeyboard;
+extern Gamepad GlobalGamepad;

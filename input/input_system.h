@@ -5,8 +5,10 @@
 #include <cstdint>
 
 #include "platform/input/input_context.h"
+#include "platform/input/input_device.h"
 #include "platform/input/input_result.h"
 #include "platform/window/window_class.h"
+#include "platform/window/window_handle.h"
 
 // What every call on a device that could not be created returns (the platform's "not
 // initialised" value): such a device reads as no movement, no button and no key.
@@ -21,3 +23,8 @@ struct InputSystem {
     // Harmless when never created or already released.
     void Release();
 };
+
+// Reads a device's state; a device found not acquired while its window is the active window
+// (created before the window came to the front, or lost on the way) is acquired again and read at
+// once. kInputErrNotCreated for no device.
+InputResult ReadInputDevice(InputDevice* device, WindowHandle window, uint32_t size, void* data);

@@ -33,21 +33,20 @@ int32_t Keyboard::Create(WindowHandle newWindow) {
 int32_t Keyboard::Read(uint8_t flags) {
     InputResult result = device ? kInputOk : kInputErrNotCreated;
     if (flags & kKeyboardReadState) {
-        std::memset(keyState, 0, sizeof keyState);
-        if (!device) return result;
-        result = device->GetDeviceState(kKeyboardStateSize, keyState);
-        if (result == kInputErrInputLost && GetActiveAppWindow() == window && !InputFailed(device->Acquire())) {
-            result = device->GetDeviceState(kKeyboardStateSize, keyState);
-        }
-        if (InputFailed(result)) {
-            std::memset(keyState, 0, sizeof keyState);
-            return result;
-        }
+        result = ReadKeys();
+        if (InputFailed(result)) return result;
     }
     // Typed characters arrive as window messages, so character entry works without the device.
     charEntryEnabled = (flags & kKeyboardCharEntry) ? 1 : 0;
     if (!device) return result;
     return (flags & kKeyboardReadState) ? result : kInputOk;
+}
+
+int32_t Keyboard::ReadKeys() {
+    std::memset(keyState, 0, sizeof keyState);
+    const InputResult result = ReadInputDevice(device, window, kKeyboardStateSize, keyState);
+    if (InputFailed(result)) std::memset(keyState, 0, sizeof keyState);
+    return result;
 }
 
 void Keyboard::PutTypedChar(uint8_t c) { typedChar = c; }

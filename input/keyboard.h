@@ -32,6 +32,9 @@ struct Keyboard {
     // once, leaving charEntryEnabled as it was. Then charEntryEnabled follows kKeyboardCharEntry.
     // Returns the read's result, or 0 when the key state was not asked for.
     int32_t Read(uint8_t flags);
+    // The key state part of Read alone (keys down now or pressed since the previous read), leaving
+    // character entry as it is. Returns the read's result; a failed read leaves no key down.
+    int32_t ReadKeys();
     // Stores `c` in the slot, replacing a character not yet taken.
     void PutTypedChar(uint8_t c);
     // The waiting character (the slot is then empty), or 0.

@@ -37,17 +37,14 @@ int32_t Mouse::Unacquire() {
 }
 
 int32_t Mouse::Read() {
-    InputResult result = kInputErrNotCreated;
-    if (device) {
-        result = device->GetDeviceState(sizeof rawState, &rawState);
-        if (result == kInputErrInputLost && GetActiveAppWindow() == window && !InputFailed(device->Acquire())) {
-            result = device->GetDeviceState(sizeof rawState, &rawState);
-        }
-    }
+    const InputResult result = ReadInputDevice(device, window, sizeof rawState, &rawState);
     if (InputFailed(result)) rawState = MouseDeviceState{};
     dx = static_cast<float>(rawState.x);
     dy = static_cast<float>(rawState.y);
     leftButton = rawState.buttons[0];
+    const uint8_t* keys = InputFailed(GlobalKeyboard.ReadKeys()) ? nullptr : GlobalKeyboard.keyState;
+    const GamepadDeviceState* pad = InputFailed(GlobalGamepad.Read()) ? nullptr : &GlobalGamepad.state;
+    standIns.Apply(keys, pad, &dx, &dy, &leftButton);
     return result;
 }
 
@@ -59,6 +56,7 @@ void Mouse::Release() {
     }
     window = nullptr;
     rawState = MouseDeviceState{};
+    standIns = StandInControls{};
     dx = dy = 0;
     leftButton = 0;
 }

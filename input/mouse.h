@@ -1,6 +1,7 @@
 #pragma once
-// The system mouse, read once per frame: relative movement in device counts since the previous
-// read (x right, y down) and the left button. Exclusive and foreground: while the game window is
+// The game's mouse, read once per frame: relative movement in device counts since the previous
+// read (x right, y down) and the left button, with what the keyboard's and the gamepad's controls
+// stand for added (stand_in_controls.h), so the menu and the play frame work with any of them. Exclusive and foreground: while the game window is
 // active the cursor is hidden and the mouse is the game's; while it is not, reads fail.
 //
 // A mouse that could not be created (no input system, no window, a refused step) keeps no
@@ -9,6 +10,7 @@
 
 #include <cstdint>
 
+#include "input/stand_in_controls.h"
 #include "platform/input/input_device.h"
 #include "platform/input/mouse_device_state.h"
 #include "platform/window/window_handle.h"
@@ -18,6 +20,7 @@ struct Mouse {
     uint32_t leftButton = 0;       // the left button's state byte (0x80 while down); 0 after a failed read
     InputDevice* device = nullptr;
     MouseDeviceState rawState{};   // the buffer of the last read
+    StandInControls standIns;      // the keys' and the pad's part
     WindowHandle window = nullptr;
 
     // Device, data format, exclusive foreground level and acquisition, through GlobalInputSystem.
@@ -32,7 +35,8 @@ struct Mouse {
     // Reads the movement since the previous read and the buttons. A mouse found not acquired while
     // its window is the active window (created before the window came to the front, or lost on
     // the way) is acquired again and read at once. A read that still fails reports no movement and
-    // no button, never the last read's values again. Returns the read's result.
+    // no button, never the last read's values again. Then reads GlobalKeyboard's keys and
+    // GlobalGamepad and adds what they stand for. Returns the mouse device's result.
     int32_t Read();
     // Unacquires and releases the device; harmless when never created or already released.
     void Release();

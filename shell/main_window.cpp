@@ -39,6 +39,13 @@ void OnActivate(uint16_t state) {
     }
 }
 
+// The pad's buttons that act as keys: B and Back as Escape, Start as Pause.
+uint32_t KeyOfPadButton(uint32_t key) {
+    if (key == kKeyPadB || key == kKeyPadBack) return kKeyEscape;
+    if (key == kKeyPadStart) return kKeyPause;
+    return key;
+}
+
 void OnKey(uint32_t key) {
     if (key == kKeyEscape) {
         if (PlayMode == Running && !VictoryMessage.showing) {
@@ -117,7 +124,7 @@ MessageResult MainWindowProcedure(WindowHandle window, uint32_t message, Message
             OnActivate(LowWord(wParam));
             return 0;
         case kMsgKeyDown:
-            OnKey(static_cast<uint32_t>(wParam));
+            OnKey(KeyOfPadButton(static_cast<uint32_t>(wParam)));
             return 0;
         case kMsgSysKeyDown:
             // Alt+Enter: full screen and back. Only the presentation changes (the game keeps

@@ -51,6 +51,7 @@ void StartDevices() {
     // refused while the window is not yet in front is retried when it comes to the front.
     MouseAcquired = GlobalMouse.Create(MainWindow) >= 0 ? 1 : 0;
     GlobalKeyboard.Create(MainWindow);
+    GlobalGamepad.Create(MainWindow);
     GlobalSoundDevice.Create(MainWindow);
     SetUpSceneServices();
     GlobalScreenFade.Init();
@@ -116,6 +117,7 @@ void ReleaseEverything() {
     ParticleSprite.Release();
     ReleaseSceneServices();
     GlobalSoundDevice.Release();
+    GlobalGamepad.Release();
     GlobalKeyboard.Release();
     GlobalMouse.Release();
     GlobalInputSystem.Release();

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/input/input_back_end.h"
+#include "platform/input/gamepad_device_state.h"
 #include "platform/input/input_context.h"
 #include "platform/input/mouse_device_state.h"
 #include "platform/window/window.h"
@@ -36,11 +37,13 @@ InputResult InputContext::CreateDevice(const Guid& deviceGuid, InputDevice** out
     InputDevice::Kind kind;
     if (deviceGuid == kSystemMouseGuid) kind = InputDevice::Kind::Mouse;
     else if (deviceGuid == kSystemKeyboardGuid) kind = InputDevice::Kind::Keyboard;
+    else if (deviceGuid == kSystemGamepadGuid) kind = InputDevice::Kind::Gamepad;
     else return kInputErrDeviceNotRegistered;
     for (InputDevice& device : gDevices) {
         if (device.kind_ != InputDevice::Kind::None) continue;
         device = InputDevice{};
         device.kind_ = kind;
+        if (kind == InputDevice::Kind::Gamepad) InputBackEndStartGamepads();
         *out = &device;
         return kInputOk;
     }
@@ -49,7 +52,8 @@ InputResult InputContext::CreateDevice(const Guid& deviceGuid, InputDevice** out
 
 bool InputDevice::FormatMatches() const {
     return (kind_ == Kind::Mouse && format_ == InputDataFormat::Mouse) ||
-           (kind_ == Kind::Keyboard && format_ == InputDataFormat::Keyboard);
+           (kind_ == Kind::Keyboard && format_ == InputDataFormat::Keyboard) ||
+           (kind_ == Kind::Gamepad && format_ == InputDataFormat::Gamepad);
 }
 
 bool InputDevice::LostForeground() const {
@@ -99,6 +103,12 @@ InputResult InputDevice::Acquire() {
         int32_t ignored[3];
         uint8_t buttons[4];
         InputBackEndTakeMouse(&ignored[0], &ignored[1], &ignored[2], buttons);
+    } else if (kind_ == Kind::Keyboard) {
+        uint8_t keys[kKeyboardStateSize];
+        InputBackEndKeyboardState(keys);  // presses kept from before are not reported either
+    } else if (kind_ == Kind::Gamepad) {
+        GamepadDeviceState state;
+        InputBackEndTakeGamepad(&state);
     }
     return kInputOk;
 }
@@ -110,13 +120,19 @@ InputResult InputDevice::Unacquire() {
 }
 
 InputResult InputDevice::GetDeviceState(uint32_t size, void* data) {
-    const uint32_t wanted = kind_ == Kind::Mouse ? sizeof(MouseDeviceState) : kKeyboardStateSize;
+    const uint32_t wanted = kind_ == Kind::Mouse     ? sizeof(MouseDeviceState)
+                            : kind_ == Kind::Gamepad ? sizeof(GamepadDeviceState)
+                                                     : kKeyboardStateSize;
     if (kind_ == Kind::None || !data || size != wanted || !formatSet_) return kInputErrInvalidParam;
     if (acquired_ && LostForeground()) EndAcquisition();
     if (!acquired_) return kInputErrInputLost;
     if (kind_ == Kind::Mouse) {
         MouseDeviceState state;
         InputBackEndTakeMouse(&state.x, &state.y, &state.z, state.buttons);
+        std::memcpy(data, &state, sizeof state);
+    } else if (kind_ == Kind::Gamepad) {
+        GamepadDeviceState state;
+        InputBackEndTakeGamepad(&state);
         std::memcpy(data, &state, sizeof state);
     } else {
         uint8_t keys[kKeyboardStateSize];

@@ -1,5 +1,5 @@
 #pragma once
-// An input device: the system mouse or the system keyboard, created by an InputContext. It gives
+// An input device: the system mouse, the system keyboard or the gamepads, created by an InputContext. It gives
 // its state only while acquired. A foreground device can be acquired only while its window is the
 // active window, and loses its acquisition when the window stops being active; an exclusive mouse
 // hides the cursor and keeps it inside the window while acquired (relative movement only).
@@ -9,7 +9,7 @@
 #include "platform/input/input_result.h"
 #include "platform/window/window_handle.h"
 
-enum class InputDataFormat : uint8_t { Mouse, Keyboard };
+enum class InputDataFormat : uint8_t { Mouse, Keyboard, Gamepad };
 
 // Cooperative level flags (platform values): one of exclusive / non-exclusive and one of
 // foreground / background.
@@ -18,11 +18,11 @@ constexpr uint32_t kInputCoopNonExclusive = 0x2;
 constexpr uint32_t kInputCoopForeground = 0x4;
 constexpr uint32_t kInputCoopBackground = 0x8;
 
-constexpr int kMaxInputDevices = 4;
+constexpr int kMaxInputDevices = 6;
 
 class InputDevice {
 public:
-    enum class Kind : uint8_t { None, Mouse, Keyboard };
+    enum class Kind : uint8_t { None, Mouse, Keyboard, Gamepad };
 
     // The layout of GetDeviceState: must match the device (Mouse for a mouse). kInputErrAcquired
     // while acquired.
@@ -33,11 +33,12 @@ public:
     InputResult SetCooperativeLevel(WindowHandle window, uint32_t flags);
     // kInputOk, or kInputNoEffect when acquired already; kInputErrInvalidParam without a data
     // format; kInputErrOtherHasPriority for a foreground device whose window is not active.
-    // Movement before the acquisition is not reported.
+    // Movement, and presses kept from before the acquisition, are not reported.
     InputResult Acquire();
     // kInputOk, or kInputNoEffect when not acquired.
     InputResult Unacquire();
-    // Fills `data` (a MouseDeviceState for a mouse, kKeyboardStateSize bytes for a keyboard;
+    // Fills `data` (a MouseDeviceState for a mouse, kKeyboardStateSize bytes for a keyboard, a
+    // GamepadDeviceState for the gamepads;
     // `size` must say so, else kInputErrInvalidParam). Not acquired, or a foreground device whose
     // window has stopped being active (which ends the acquisition): kInputErrInputLost, and
     // `data` is left as it was.

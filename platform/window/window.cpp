@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/window/gamepad_layout.h"
 #include "platform/window/native_window.h"
 #include "platform/window/virtual_key.h"
 #include "platform/window/window_back_end.h"
@@ -203,6 +204,14 @@ uint8_t ControlCharacterForKey(uint32_t virtualKey, uint32_t modifiers) {
     if (virtualKey == kKeyBackslash) return 28;
     if (virtualKey == kKeyRightBracket) return 29;
     return 0;
+}
+
+uint32_t GamepadButtonKey(int button) {
+    static constexpr uint32_t kKeys[kPadButtonCount] = {
+        kKeyPadA,         kKeyPadB,          kKeyPadX,         kKeyPadY,         kKeyPadBack,
+        0,                kKeyPadStart,      kKeyPadLeftStick, kKeyPadRightStick, kKeyPadLeftShoulder,
+        kKeyPadRightShoulder, kKeyPadUp,     kKeyPadDown,      kKeyPadLeft,      kKeyPadRight};
+    return button >= 0 && button < kPadButtonCount ? kKeys[button] : 0;
 }
 
 uint16_t RegisterWindowClass(const WindowClass& windowClass) {

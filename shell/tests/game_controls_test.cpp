@@ -1,12 +1,16 @@
 // The player's other controls through the real program on the headless platform: Alt+Enter
-// switches between the window and full screen at any moment without a pause or a reload.
+// switches between the window and full screen at any moment without a pause or a reload; the
+// keyboard and a gamepad work the menu and play as the mouse does.
 #include <gtest/gtest.h>
 
 #include <array>
 
 #include "frontend/frontend_globals.h"
+#include "input/stand_in_controls.h"
+#include "gameplay/alien_wave.h"
 #include "gameplay/play_state.h"
 #include "platform/graphics/headless/headless_display.h"
+#include "platform/window/gamepad_layout.h"
 #include "platform/window/headless/headless_events.h"
 #include "platform/window/virtual_key.h"
 #include "platform/window/window.h"
@@ -51,6 +55,41 @@ Seen Look() {
 }
 
 void AltEnter() { HeadlessEvents::PushKey(kKeyReturn, kModAlt); }
+
+float ShipX() { return GlobalShip.instance.object.position.x; }
+
+bool LaserFlying() {
+    for (const Shot& shot : Lasers) {
+        if (shot.state == ShotFlying) return true;
+    }
+    return false;
+}
+
+// What play did, frame by frame from its first frame: where the ship was, whether it could move,
+// whether a laser flew, the play mode.
+struct PlayTrace {
+    int start = 0;  // the first frame in play
+    std::array<float, 600> x{};
+    std::array<uint8_t, 600> playing{}, laser{}, mode{};
+
+    void Look(int frame) {
+        if (InPlay && start == 0) start = frame;
+        const int k = start ? frame - start : -1;
+        if (k < 0 || k >= static_cast<int>(x.size())) return;
+        x[size_t(k)] = ShipX();
+        playing[size_t(k)] = GlobalShip.state == ShipState::Playing && GlobalWave.phase != AliensArriving;
+        laser[size_t(k)] = LaserFlying();
+        mode[size_t(k)] = PlayMode;
+    }
+    // Frames of movement from frame `from` (its own included) until the ship stands at `edge`; -1
+    // if it never does within 60.
+    int FramesToReach(int from, float edge) const {
+        for (int k = from; k < from + 60; ++k) {
+            if (x[size_t(k)] == edge) return k - from;
+        }
+        return -1;
+    }
+};
 }  // namespace
 
 TEST_F(GameControls, AltEnterSwitchesFullScreenInTheMenuAndInPlayWithoutAPauseOrALoad) {
@@ -98,4 +137,93 @@ TEST_F(GameControls, AltEnterSwitchesFullScreenInTheMenuAndInPlayWithoutAPauseOr
     EXPECT_TRUE(seen[s + 10].fullScreen);
     EXPECT_FALSE(seen[s + 11].fullScreen);
     EXPECT_EQ(allocationsInPlay, 0u) << "nothing was loaded again";
+}
+
+// The menu with the arrows and Return; in play the arrows steer the ship from one edge of the field
+// to the other in 30 frames (a second) and Space fires. A tap between two frames counts once; a
+// held arrow steps the menu once.
+TEST_F(GameControls, ArrowsSpaceAndReturnWorkTheMenuAndPlayAsTheMouseDoes) {
+    const int a = kMenuInputFrame;
+    std::array<uint8_t, 40> selected{};
+    PlayTrace play;
+    const auto p = [&](int frame) { return play.start ? frame - play.start : -1; };
+    RunGame(a + 600, [&](int frame) {
+        if (frame >= a && frame < a + 40) selected[size_t(frame - a)] = GlobalMenu.selected;
+        play.Look(frame);
+        const int f = frame - a;
+        if (f == 1) HeadlessEvents::PushKeyDown(kKeyDown);  // held for five frames: one step
+        if (f == 6) HeadlessEvents::PushKeyUp(kKeyDown);
+        if (f == 8 || f == 10) HeadlessEvents::PushKey(kKeyUp);
+        if (f == 12) HeadlessEvents::PushKey(kKeyReturn);  // New Game
+        if (p(frame) == 240) HeadlessEvents::PushKeyDown(kKeyLeft);
+        if (p(frame) == 260) HeadlessEvents::PushKeyUp(kKeyLeft);
+        if (p(frame) == 262) HeadlessEvents::PushKeyDown(kKeyRight);
+        if (p(frame) == 300) HeadlessEvents::PushKeyUp(kKeyRight);
+        if (p(frame) == 302) HeadlessEvents::PushKey(kKeySpace);
+    });
+    EXPECT_EQ(selected[2], 2) << "Down: Credits";
+    EXPECT_EQ(selected[7], 2) << "held, it stepped once";
+    EXPECT_EQ(selected[9], 1);
+    EXPECT_EQ(selected[11], 0) << "Up twice: New Game";
+    ASSERT_GT(play.start, 0) << "Return chose New Game";
+    for (int k = 240; k <= 304; ++k) ASSERT_TRUE(play.playing[size_t(k)]) << "the ship flew all along, frame " << k;
+    EXPECT_EQ(play.x[261], PlayerShip::kMinX) << "Left took the ship to the left edge";
+    EXPECT_EQ(play.FramesToReach(262, PlayerShip::kMaxX), 30) << "full tilt crosses the field in a second";
+    EXPECT_FALSE(play.laser[302]);
+    EXPECT_TRUE(play.laser[303]) << "a tap of Space fired";
+}
+
+// A gamepad plugged in on the menu: the d-pad and A choose; pulled out and plugged in again during
+// play, its stick steers (nothing inside the dead zone, across the field in a second at full
+// tilt), the d-pad steers, A and the right trigger fire, Start pauses and resumes, B ends the game.
+TEST_F(GameControls, AGamepadPluggedInAtAnyTimeWorksTheMenuAndPlays) {
+    const int a = kMenuInputFrame;
+    std::array<uint8_t, 20> selected{};
+    PlayTrace play;
+    const auto p = [&](int frame) { return play.start ? frame - play.start : -1; };
+    RunGame(a + 900, [&](int frame) {
+        if (frame >= a && frame < a + 20) selected[size_t(frame - a)] = GlobalMenu.selected;
+        play.Look(frame);
+        const int f = frame - a;
+        if (f == -100) HeadlessEvents::PushPadPlugged(true);
+        if (f == 1) HeadlessEvents::PushPadButton(kPadButtonUp, true);
+        if (f == 2) HeadlessEvents::PushPadButton(kPadButtonUp, false);
+        if (f == 3) {  // a tap between two frames
+            HeadlessEvents::PushPadButton(kPadButtonA, true);
+            HeadlessEvents::PushPadButton(kPadButtonA, false);
+        }
+        const int k = p(frame);
+        if (k == 150) HeadlessEvents::PushPadPlugged(false);
+        if (k == 180) HeadlessEvents::PushPadPlugged(true);
+        if (k == 230) HeadlessEvents::PushPadAxis(kPadAxisLeftX, -32768);
+        if (k == 260) HeadlessEvents::PushPadAxis(kPadAxisLeftX, 32767);
+        if (k == 300) HeadlessEvents::PushPadAxis(kPadAxisLeftX, -7000);  // inside the dead zone
+        if (k == 310) HeadlessEvents::PushPadAxis(kPadAxisLeftX, 0);
+        if (k == 310) HeadlessEvents::PushPadButton(kPadButtonLeft, true);
+        if (k == 315) HeadlessEvents::PushPadButton(kPadButtonLeft, false);
+        if (k == 318) HeadlessEvents::PushPadAxis(kPadAxisRightTrigger, 30000);
+        if (k == 320) HeadlessEvents::PushPadAxis(kPadAxisRightTrigger, 0);
+        if (k == 400) {
+            HeadlessEvents::PushPadButton(kPadButtonStart, true);
+            HeadlessEvents::PushPadButton(kPadButtonStart, false);
+        }
+        if (k == 480) {
+            HeadlessEvents::PushPadButton(kPadButtonStart, true);
+            HeadlessEvents::PushPadButton(kPadButtonStart, false);
+        }
+        if (k == 590) HeadlessEvents::PushPadButton(kPadButtonB, true);
+    });
+    EXPECT_EQ(selected[2], 0) << "d-pad up: New Game";
+    ASSERT_GT(play.start, 0) << "A chose New Game";
+    for (int k = 230; k <= 320; ++k) ASSERT_TRUE(play.playing[size_t(k)]) << "the ship flew all along, frame " << k;
+    EXPECT_EQ(play.x[260], PlayerShip::kMinX) << "the pad plugged in again during play steers";
+    EXPECT_EQ(play.FramesToReach(260, PlayerShip::kMaxX), 30) << "full tilt crosses the field in a second";
+    EXPECT_EQ(play.x[310], PlayerShip::kMaxX) << "a stick inside its dead zone leaves the ship alone";
+    EXPECT_NEAR(play.x[316], PlayerShip::kMaxX - 5 * kFullTiltCounts / 3.0f, 1e-3f) << "five frames of d-pad left";
+    EXPECT_FALSE(play.laser[318]);
+    EXPECT_TRUE(play.laser[319]) << "the right trigger fired";
+    EXPECT_EQ(play.mode[401], Paused) << "Start paused";
+    EXPECT_EQ(play.mode[479], Paused);
+    EXPECT_EQ(play.mode[590], Running) << "Start again resumed";
+    EXPECT_EQ(play.mode[591], Stopped) << "B ended the game as Escape does";
 }

@@ -6,7 +6,9 @@
 #include "platform/window/headless/headless_events.h"
 
 namespace {
-const char* const kNames[] = {"move", "button", "key", "char", "focus", "close"};
+const char* const kNames[] = {"move",  "button", "key", "char",      "focus",  "close",
+                              "keydown", "keyup", "pad", "padbutton", "padaxis"};
+constexpr int kKinds = sizeof kNames / sizeof kNames[0];
 
 void Deliver(const InputEvent& e) {
     switch (e.kind) {
@@ -20,13 +22,20 @@ void Deliver(const InputEvent& e) {
         }
         case InputKind::Focus: HeadlessEvents::PushFocus(static_cast<uint32_t>(e.a)); break;
         case InputKind::Close: HeadlessEvents::PushClose(); break;
+        case InputKind::KeyDown: HeadlessEvents::PushKeyDown(static_cast<uint32_t>(e.a)); break;
+        case InputKind::KeyUp: HeadlessEvents::PushKeyUp(static_cast<uint32_t>(e.a)); break;
+        case InputKind::Pad: HeadlessEvents::PushPadPlugged(e.a != 0); break;
+        case InputKind::PadButton: HeadlessEvents::PushPadButton(e.a, e.b != 0); break;
+        case InputKind::PadAxis: HeadlessEvents::PushPadAxis(e.a, e.b); break;
     }
 }
 
 int Arguments(InputKind kind) {
     switch (kind) {
-        case InputKind::Move: case InputKind::Button: case InputKind::Key: return 2;
-        case InputKind::Char: case InputKind::Focus: return 1;
+        case InputKind::Move: case InputKind::Button: case InputKind::Key: case InputKind::PadButton:
+        case InputKind::PadAxis: return 2;
+        case InputKind::Char: case InputKind::Focus: case InputKind::KeyDown: case InputKind::KeyUp:
+        case InputKind::Pad: return 1;
         case InputKind::Close: return 0;
     }
     return 0;
@@ -73,7 +82,7 @@ bool InputScript::FromText(const std::string& text, std::string* error) {
         std::string name;
         bool ok = static_cast<bool>(words >> e.frame >> name) && e.frame >= lastFrame && e.frame > 0;
         int kind = -1;
-        for (int k = 0; ok && k < 6; ++k) {
+        for (int k = 0; ok && k < kKinds; ++k) {
             if (name == kNames[k]) kind = k;
         }
         ok = ok && kind >= 0;

@@ -3,7 +3,8 @@
 // headless window system, built up while a scripted player (the autopilot) pushes its input, and
 // kept as text so recorded games can be replayed later. One event a line:
 //     <frame> move <dx> <dy> | button <n> <0|1> | key <virtual key> <modifiers> | char <byte>
-//   | focus <activation state> | close
+//   | focus <activation state> | close | keydown <virtual key> | keyup <virtual key>
+//   | pad <0|1> (plugged in) | padbutton <button> <0|1> | padaxis <axis> <value>
 // Lines starting with '#' and empty lines are ignored.
 
 #include <cstddef>
@@ -11,12 +12,12 @@
 #include <string>
 #include <vector>
 
-enum class InputKind : uint8_t { Move, Button, Key, Char, Focus, Close };
+enum class InputKind : uint8_t { Move, Button, Key, Char, Focus, Close, KeyDown, KeyUp, Pad, PadButton, PadAxis };
 
 struct InputEvent {
     int frame = 0;          // delivered before this frame runs (1 for the first)
     InputKind kind = InputKind::Move;
-    int32_t a = 0, b = 0;   // dx dy | button down | key modifiers | byte | state
+    int32_t a = 0, b = 0;   // dx dy | button down | key modifiers | byte | state | key | plugged | button down | axis value
 };
 
 class InputScript {

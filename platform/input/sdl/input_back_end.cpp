@@ -1,10 +1,12 @@
 // The SDL2 input back end: SDL's relative mouse mode while an exclusive mouse is acquired, SDL's
-// mouse and keyboard state otherwise. Their state moves when the window system pumps events.
+// mouse and keyboard state otherwise, and SDL's game controllers. Their state moves when the window
+// system pumps events (which also opens pads as they are plugged in).
 
 #include <SDL.h>
 
 #include <cstring>
 
+#include "platform/input/gamepad_device_state.h"
 #include "platform/input/input_back_end.h"
 #include "platform/window/sdl/sdl_video.h"
 
@@ -67,10 +69,23 @@ void InputBackEndTakeMouse(int32_t* dx, int32_t* dy, int32_t* dz, uint8_t button
 
 void InputBackEndKeyboardState(uint8_t keys[256]) {
     std::memset(keys, 0, 256);
+    bool pressed[SDL_NUM_SCANCODES];
+    SdlTakeLatchedKeys(pressed, SDL_NUM_SCANCODES);
     int count = 0;
     const Uint8* state = SdlVideoReady() ? SDL_GetKeyboardState(&count) : nullptr;
     if (!state) return;
     for (const Row& row : kRows) {
-        if (row.sdl < count && state[row.sdl]) keys[row.scan] = 0x80;
+        if ((row.sdl < count && state[row.sdl]) || pressed[row.sdl]) keys[row.scan] = 0x80;
     }
+}
+
+void InputBackEndStartGamepads() { SdlStartGamepads(); }
+
+void InputBackEndTakeGamepad(GamepadDeviceState* state) {
+    *state = GamepadDeviceState{};
+    uint32_t buttons = 0;
+    int connected = 0;
+    SdlTakeGamepads(&state->leftX, &state->leftY, &state->rightTrigger, &buttons, &connected);
+    state->connected = static_cast<uint8_t>(connected);
+    for (int b = 0; b < kPadButtonCount; ++b) state->buttons[b] = (buttons >> b) & 1 ? 0x80 : 0;
 }

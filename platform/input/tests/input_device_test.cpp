@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "platform/input/gamepad_device_state.h"
 #include "platform/input/input_context.h"
 #include "platform/input/key_scan_code.h"
 #include "platform/input/mouse_device_state.h"
@@ -186,15 +187,64 @@ TEST_F(InputDeviceTest, KeyboardGivesTheKeyStateByScanCode) {
     ASSERT_EQ(keyboard->GetDeviceState(sizeof keys, keys), kInputOk);
     EXPECT_EQ(keys[kScanEscape], 0x80);
     EXPECT_EQ(keys[kScanPause], 0x80);
-    EXPECT_EQ(keys[kScanSpace], 0);
+    EXPECT_EQ(keys[kScanSpace], 0x80) << "a tap between two reads counts once";
     int down = 0;
     for (uint8_t key : keys) down += key ? 1 : 0;
-    EXPECT_EQ(down, 2);
+    EXPECT_EQ(down, 3);
     HeadlessEvents::PushKeyUp(kKeyEscape);
     Pump();
     ASSERT_EQ(keyboard->GetDeviceState(sizeof keys, keys), kInputOk);
     EXPECT_EQ(keys[kScanEscape], 0);
+    EXPECT_EQ(keys[kScanSpace], 0) << "and only once";
+    EXPECT_EQ(keys[kScanPause], 0x80) << "a held key stays down";
     keyboard->Release();
+}
+
+TEST_F(InputDeviceTest, GamepadGivesStickTriggerAndButtonsOfAPadPluggedInAtAnyTime) {
+    InputDevice* pad = nullptr;
+    ASSERT_EQ(context_->CreateDevice(kSystemGamepadGuid, &pad), kInputOk);
+    ASSERT_EQ(pad->SetDataFormat(InputDataFormat::Gamepad), kInputOk);
+    ASSERT_EQ(pad->SetCooperativeLevel(window_, kInputCoopNonExclusive | kInputCoopForeground), kInputOk);
+    ASSERT_EQ(pad->Acquire(), kInputOk);
+    GamepadDeviceState state;
+    ASSERT_EQ(pad->GetDeviceState(sizeof state, &state), kInputOk);
+    EXPECT_EQ(state.connected, 0);
+    HeadlessEvents::PushPadButton(kPadButtonA, true);  // no pad yet: nothing
+    Pump();
+    ASSERT_EQ(pad->GetDeviceState(sizeof state, &state), kInputOk);
+    EXPECT_EQ(state.buttons[kPadButtonA], 0);
+
+    // Plugged in while the game runs; A tapped between two reads, the d-pad held.
+    HeadlessEvents::PushPadPlugged(true);
+    HeadlessEvents::PushPadAxis(kPadAxisLeftX, -32768);
+    HeadlessEvents::PushPadAxis(kPadAxisRightTrigger, 20000);
+    HeadlessEvents::PushPadButton(kPadButtonA, true);
+    HeadlessEvents::PushPadButton(kPadButtonA, false);
+    HeadlessEvents::PushPadButton(kPadButtonLeft, true);
+    Pump();
+    ASSERT_EQ(pad->GetDeviceState(sizeof state, &state), kInputOk);
+    EXPECT_EQ(state.connected, 1);
+    EXPECT_EQ(state.leftX, -32768);
+    EXPECT_EQ(state.rightTrigger, 20000);
+    EXPECT_EQ(state.buttons[kPadButtonA], 0x80);
+    EXPECT_EQ(state.buttons[kPadButtonLeft], 0x80);
+    ASSERT_EQ(pad->GetDeviceState(sizeof state, &state), kInputOk);
+    EXPECT_EQ(state.buttons[kPadButtonA], 0) << "the tap counted once";
+    EXPECT_EQ(state.buttons[kPadButtonLeft], 0x80);
+    EXPECT_EQ(pad->GetDeviceState(sizeof state - 1, &state), kInputErrInvalidParam);
+
+    HeadlessEvents::PushFocus(kActivateInactive);  // a foreground device reads nothing in the background
+    Pump();
+    EXPECT_EQ(pad->GetDeviceState(sizeof state, &state), kInputErrInputLost);
+    HeadlessEvents::PushFocus(kActivateActive);
+    HeadlessEvents::PushPadPlugged(false);
+    Pump();
+    ASSERT_EQ(pad->Acquire(), kInputOk);
+    ASSERT_EQ(pad->GetDeviceState(sizeof state, &state), kInputOk);
+    EXPECT_EQ(state.connected, 0);
+    EXPECT_EQ(state.leftX, 0) << "a pad pulled out reads as let go";
+    EXPECT_EQ(state.buttons[kPadButtonLeft], 0);
+    pad->Release();
 }
 
 TEST_F(InputDeviceTest, BadCallsGetErrorsNotCrashes) {

@@ -3,13 +3,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/window/gamepad_layout.h"
 #include "platform/window/native_window.h"
 #include "platform/window/virtual_key.h"
 #include "platform/window/window.h"
 #include "platform/window/window_back_end.h"
 
 namespace {
-enum class Kind : uint8_t { KeyDown, KeyUp, Char, MouseMove, Wheel, Button, Focus, Move, Close };
+enum class Kind : uint8_t { KeyDown, KeyUp, Char, MouseMove, Wheel, Button, Focus, Move, Close, PadPlug, PadButton, PadAxis };
 
 struct ScriptEvent {
     Kind kind = Kind::Char;
@@ -24,6 +25,10 @@ ScriptEvent gScript[kHeadlessScriptCapacity];
 int gScriptHead = 0;
 int gScriptCount = 0;
 bool gKeysHeld[256] = {};
+bool gKeysPressed[256] = {};  // pressed since the last take
+bool gPadPlugged = false;
+int16_t gPadAxes[kPadAxisCount] = {};
+uint32_t gPadHeld = 0, gPadPressed = 0;
 uint8_t gButtons[4] = {};
 int32_t gMotionX = 0, gMotionY = 0, gMotionZ = 0;
 int32_t gDesktopWidth = 1920, gDesktopHeight = 1080;
@@ -100,6 +105,11 @@ void DeliverOne(const ScriptEvent& event) {
         case Kind::KeyDown: {
             const bool repeat = gKeysHeld[event.code & 0xFF];
             gKeysHeld[event.code & 0xFF] = true;
+            gKeysPressed[event.code & 0xFF] = true;
+            // The modifiers were pressed for it, as on a real keyboard (where they are keys too).
+            if (event.modifiers & kModShift) gKeysPressed[kKeyShift] = true;
+            if (event.modifiers & kModControl) gKeysPressed[kKeyControl] = true;
+            if (event.modifiers & kModAlt) gKeysPressed[kKeyAlt] = true;
             const int slot = TargetSlot(event.window);
             if (slot < 0) return;
             QueueWindowKeyDown(slot, event.code, event.modifiers, repeat ? (1 | (1 << 30)) : 1);
@@ -151,6 +161,32 @@ void DeliverOne(const ScriptEvent& event) {
             if (slot >= 0) QueueWindowMessage(slot, kMsgClose, 0, 0);
             return;
         }
+        case Kind::PadPlug:
+            gPadPlugged = event.code != 0;
+            if (!gPadPlugged) {
+                std::memset(gPadAxes, 0, sizeof gPadAxes);
+                gPadHeld = gPadPressed = 0;
+            }
+            return;
+        case Kind::PadAxis:
+            if (gPadPlugged) gPadAxes[event.code] = static_cast<int16_t>(event.x);
+            return;
+        case Kind::PadButton: {
+            if (!gPadPlugged) return;
+            const uint32_t bit = 1u << event.code;
+            gPadHeld = event.x ? gPadHeld | bit : gPadHeld & ~bit;
+            // Like the SDL twin: a pad's presses go to the active window and count only while there is one.
+            const int slot = WindowSlotOf(GetActiveAppWindow());
+            const uint32_t key = GamepadButtonKey(static_cast<int>(event.code));
+            if (slot < 0) return;
+            if (event.x) {
+                gPadPressed |= bit;
+                if (key) QueueWindowKeyDown(slot, key, 0, 1);
+            } else if (key) {
+                QueueWindowMessage(slot, kMsgKeyUp, key, static_cast<MessageLong>(0xC0000001u));
+            }
+            return;
+        }
     }
 }
 }  // namespace
@@ -164,6 +200,10 @@ void HeadlessEvents::Reset() {
     gScriptHead = 0;
     gScriptCount = 0;
     std::memset(gKeysHeld, 0, sizeof gKeysHeld);
+    std::memset(gKeysPressed, 0, sizeof gKeysPressed);
+    gPadPlugged = false;
+    std::memset(gPadAxes, 0, sizeof gPadAxes);
+    gPadHeld = gPadPressed = 0;
     std::memset(gButtons, 0, sizeof gButtons);
     gMotionX = gMotionY = gMotionZ = 0;
     gDesktopWidth = 1920;
@@ -244,6 +284,32 @@ bool HeadlessEvents::PushMouseButton(int button, bool down) {
     return Push(event);
 }
 
+bool HeadlessEvents::PushPadPlugged(bool plugged) {
+    ScriptEvent event;
+    event.kind = Kind::PadPlug;
+    event.code = plugged ? 1 : 0;
+    return Push(event);
+}
+
+bool HeadlessEvents::PushPadButton(int button, bool down) {
+    if (button < 0 || button >= kPadButtonCount) return false;
+    ScriptEvent event;
+    event.kind = Kind::PadButton;
+    event.code = static_cast<uint32_t>(button);
+    event.x = down ? 1 : 0;
+    return Push(event);
+}
+
+bool HeadlessEvents::PushPadAxis(int axis, int32_t value) {
+    if (axis < 0 || axis >= kPadAxisCount || value < -32768 || value > 32767) return false;
+    if (axis == kPadAxisRightTrigger && value < 0) return false;
+    ScriptEvent event;
+    event.kind = Kind::PadAxis;
+    event.code = static_cast<uint32_t>(axis);
+    event.x = value;
+    return Push(event);
+}
+
 bool HeadlessEvents::PushFocus(uint32_t state, WindowHandle window) {
     if (state > kActivateClick) return false;
     ScriptEvent event;
@@ -300,6 +366,18 @@ void HeadlessEvents::TakeMouseMotion(int32_t* dx, int32_t* dy, int32_t* dz) {
 void HeadlessEvents::MouseButtons(uint8_t buttons[4]) { std::memcpy(buttons, gButtons, sizeof gButtons); }
 
 bool HeadlessEvents::KeyHeld(uint32_t virtualKey) { return virtualKey < 256 && gKeysHeld[virtualKey]; }
+
+void HeadlessEvents::TakeKeys(uint8_t down[256]) {
+    for (int i = 0; i < 256; ++i) down[i] = (gKeysHeld[i] || gKeysPressed[i]) ? 0x80 : 0;
+    std::memset(gKeysPressed, 0, sizeof gKeysPressed);
+}
+
+void HeadlessEvents::TakePad(bool* plugged, int16_t axes[3], uint32_t* buttons) {
+    *plugged = gPadPlugged;
+    for (int i = 0; i < kPadAxisCount; ++i) axes[i] = gPadAxes[i];
+    *buttons = gPadHeld | gPadPressed;
+    gPadPressed = 0;
+}
 
 // --- The headless back end of the window system ---
 

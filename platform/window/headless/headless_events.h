@@ -29,7 +29,8 @@ struct HeadlessEvents {
 
     // A key pressed and released. Types what a US keyboard types with these modifiers (kModShift,
     // kModControl, kModAlt): letters, digits, punctuation, and the control characters of
-    // ControlCharacterForKey (Escape 27, Control+S 19, ...).
+    // ControlCharacterForKey (Escape 27, Control+S 19, ...). The modifiers' own keys count as
+    // pressed in the keyboard's state, as they are on a real keyboard.
     static bool PushKey(uint32_t virtualKey, uint32_t modifiers = 0);
     static bool PushKeyDown(uint32_t virtualKey, uint32_t modifiers = 0);
     static bool PushKeyUp(uint32_t virtualKey);
@@ -44,6 +45,14 @@ struct HeadlessEvents {
     static bool PushMouseMove(int32_t dx, int32_t dy);
     static bool PushMouseWheel(int32_t dz);
     static bool PushMouseButton(int button, bool down);
+
+    // A gamepad (the game-controller layout) plugged in (true) or pulled out. While none is plugged
+    // in, button and axis events change nothing. Buttons by GamepadButton: a press while a window
+    // is active is also a key press of GamepadButtonKey to it, as the SDL twin reports it. Axes by
+    // GamepadAxis, with the layout's values.
+    static bool PushPadPlugged(bool plugged);
+    static bool PushPadButton(int button, bool down);
+    static bool PushPadAxis(int axis, int32_t value);
 
     // The window gains (kActivateActive, kActivateClick) or loses (kActivateInactive) activation.
     static bool PushFocus(uint32_t state, WindowHandle window = nullptr);
@@ -71,4 +80,10 @@ struct HeadlessEvents {
     // The button bytes: 0x80 while down, else 0.
     static void MouseButtons(uint8_t buttons[4]);
     static bool KeyHeld(uint32_t virtualKey);
+    // 0x80 for each virtual key down now or pressed since the last take; the presses are then
+    // forgotten.
+    static void TakeKeys(uint8_t down[256]);
+    // The pad: plugged in or not, its axes (by GamepadAxis), and its buttons (bit per GamepadButton)
+    // down now or pressed since the last take; the presses are then forgotten.
+    static void TakePad(bool* plugged, int16_t axes[3], uint32_t* buttons);
 };

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/window/gamepad_layout.h"
 #include "platform/window/window.h"
 
 namespace {
@@ -65,4 +66,97 @@ uint8_t SdlTakeLatchedMouseButtons() {
     const uint8_t latched = gLatchedButtons;
     gLatchedButtons = 0;
     return latched;
+}
+
+static_assert(int{SDL_CONTROLLER_BUTTON_A} == int{kPadButtonA} && int{SDL_CONTROLLER_BUTTON_START} == int{kPadButtonStart} &&
+                  int{SDL_CONTROLLER_BUTTON_DPAD_RIGHT} == int{kPadButtonRight},
+              "the game-controller layout numbers its buttons as SDL does");
+
+namespace {
+bool gKeysLatched[SDL_NUM_SCANCODES] = {};
+
+constexpr int kMaxGamepads = 4;
+SDL_GameController* gPads[kMaxGamepads] = {};
+uint32_t gPadButtonsLatched = 0;
+bool gPadsStarted = false;
+
+int16_t Furthest(int16_t a, int16_t b) {
+    const int magnitudeA = a < 0 ? -a : a, magnitudeB = b < 0 ? -b : b;
+    return magnitudeB > magnitudeA ? b : a;
+}
+}  // namespace
+
+void SdlLatchKey(int scancode) {
+    if (scancode > 0 && scancode < SDL_NUM_SCANCODES) gKeysLatched[scancode] = true;
+}
+
+void SdlTakeLatchedKeys(bool* pressed, int count) {
+    for (int i = 0; i < count; ++i) pressed[i] = i < SDL_NUM_SCANCODES && gKeysLatched[i];
+    std::memset(gKeysLatched, 0, sizeof gKeysLatched);
+}
+
+bool SdlStartGamepads() {
+    if (gPadsStarted) return true;
+    if (!SdlVideoReady()) return false;
+    // The pads' state is kept whether or not a window has the focus; the input device reads it
+    // only while the game window is active.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        std::fprintf(stderr, "Quorvik: gamepads cannot be used (%s)\n", SDL_GetError());
+        return false;
+    }
+    gPadsStarted = true;
+    return true;
+}
+
+void SdlGamepadAdded(int deviceIndex) {
+    if (!gPadsStarted || !SDL_IsGameController(deviceIndex)) return;
+    const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+    for (SDL_GameController* pad : gPads) {
+        if (pad && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) == id) return;  // open already
+    }
+    for (SDL_GameController*& pad : gPads) {
+        if (pad) continue;
+        pad = SDL_GameControllerOpen(deviceIndex);
+        return;
+    }
+}
+
+void SdlGamepadRemoved(int instanceId) {
+    for (SDL_GameController*& pad : gPads) {
+        if (pad && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) == instanceId) {
+            SDL_GameControllerClose(pad);
+            pad = nullptr;
+        }
+    }
+}
+
+void SdlLatchGamepadButton(int button) {
+    if (button >= 0 && button < 32) gPadButtonsLatched |= 1u << button;
+}
+
+void SdlTakeGamepads(int16_t* leftX, int16_t* leftY, int16_t* rightTrigger, uint32_t* buttons, int* connected) {
+    *leftX = *leftY = *rightTrigger = 0;
+    *buttons = gPadButtonsLatched;
+    *connected = 0;
+    gPadButtonsLatched = 0;
+    for (SDL_GameController* pad : gPads) {
+        if (!pad) continue;
+        ++*connected;
+        *leftX = Furthest(*leftX, SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX));
+        *leftY = Furthest(*leftY, SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY));
+        *rightTrigger = Furthest(*rightTrigger, SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT));
+        for (int b = 0; b < SDL_CONTROLLER_BUTTON_DPAD_RIGHT + 1; ++b) {
+            if (SDL_GameControllerGetButton(pad, static_cast<SDL_GameControllerButton>(b))) *buttons |= 1u << b;
+        }
+    }
+    if (*connected == 0) *buttons = 0;
+}
+
+void SdlCloseGamepads() {
+    for (SDL_GameController*& pad : gPads) {
+        if (pad) SDL_GameControllerClose(pad);
+        pad = nullptr;
+    }
+    gPadButtonsLatched = 0;
 }

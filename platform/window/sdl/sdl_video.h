@@ -16,3 +16,24 @@ void SdlVideoRelease();
 // middle, 3 the fourth): a click made and let go between two reads still counts as one press.
 void SdlLatchMouseButton(int sdlButton);
 uint8_t SdlTakeLatchedMouseButtons();
+
+// Keys pressed since the input back end last took them, by SDL scan code (a key tapped between two
+// reads still counts once).
+void SdlLatchKey(int scancode);
+// Copies the latched keys (true for each) into `pressed` (`count` scan codes) and forgets them.
+void SdlTakeLatchedKeys(bool* pressed, int count);
+
+// The gamepads (SDL's game-controller layout), opened as SDL reports them plugged in: those present
+// when watching starts and those plugged in later. SdlStartGamepads starts SDL's game-controller
+// service once (a failure is written to stderr; false then).
+bool SdlStartGamepads();
+void SdlGamepadAdded(int deviceIndex);
+void SdlGamepadRemoved(int instanceId);
+// A button (GamepadButton) pressed while a window of the program was active.
+void SdlLatchGamepadButton(int button);
+// The pads merged: the stick pushed furthest, the trigger pulled furthest, each button held by any
+// pad or latched since the last take (bit per GamepadButton), and how many pads are open. Forgets
+// the latched presses.
+void SdlTakeGamepads(int16_t* leftX, int16_t* leftY, int16_t* rightTrigger, uint32_t* buttons, int* connected);
+// Closes every pad (the window system ends).
+void SdlCloseGamepads();

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include "platform/window/gamepad_layout.h"
 #include "platform/window/native_window.h"
 #include "platform/window/sdl/sdl_video.h"
 #include "platform/window/sdl/sdl_window_access.h"
@@ -148,6 +149,7 @@ void HandleWindowEvent(const SDL_WindowEvent& event) {
 void HandleEvent(const SDL_Event& event) {
     switch (event.type) {
         case SDL_KEYDOWN: {
+            SdlLatchKey(event.key.keysym.scancode);
             const uint32_t key = VirtualKeyOf(event.key.keysym.sym);
             const int slot = KeyboardSlot(event.key.windowID);
             if (key && slot >= 0) {
@@ -166,6 +168,27 @@ void HandleEvent(const SDL_Event& event) {
             const int count = CharactersOf(event.text.text, characters, sizeof characters);
             const int slot = KeyboardSlot(event.text.windowID);
             if (count > 0 && slot >= 0) AttachTypedText(slot, characters, count);
+            break;
+        }
+        case SDL_CONTROLLERDEVICEADDED:
+            SdlGamepadAdded(event.cdevice.which);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            SdlGamepadRemoved(event.cdevice.which);
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            // A pad has no window of its own: its presses go to the active window, and count only
+            // while there is one.
+            const int slot = WindowSlotOf(GetActiveAppWindow());
+            const uint32_t key = GamepadButtonKey(event.cbutton.button);
+            if (slot < 0) break;
+            if (event.type == SDL_CONTROLLERBUTTONDOWN) {
+                SdlLatchGamepadButton(event.cbutton.button);
+                if (key) QueueWindowKeyDown(slot, key, 0, 1);
+            } else if (key) {
+                QueueWindowMessage(slot, kMsgKeyUp, key, static_cast<MessageLong>(0xC0000001u));
+            }
             break;
         }
         case SDL_MOUSEBUTTONDOWN:
@@ -347,6 +370,7 @@ void WindowBackEndShowMessageBox(int ownerSlot, const char* text, const char* ca
 }
 
 void WindowBackEndRelease() {
+    SdlCloseGamepads();
     for (SDL_Window*& window : gSdlWindows) DestroySdlWindow(window);
     SdlVideoRelease();
 }
