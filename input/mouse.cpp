@@ -42,10 +42,24 @@ int32_t Mouse::Read() {
     dx = static_cast<float>(rawState.x);
     dy = static_cast<float>(rawState.y);
     leftButton = rawState.buttons[0];
+    AddStandIns(&dx, &dy, &leftButton);
+    readThisFrame = 1;
+    return result;
+}
+
+void Mouse::AddStandIns(float* moveX, float* moveY, uint32_t* button) {
     const uint8_t* keys = InputFailed(GlobalKeyboard.ReadKeys()) ? nullptr : GlobalKeyboard.keyState;
     const GamepadDeviceState* pad = InputFailed(GlobalGamepad.Read()) ? nullptr : &GlobalGamepad.state;
-    standIns.Apply(keys, pad, &dx, &dy, &leftButton);
-    return result;
+    standIns.Apply(keys, pad, moveX, moveY, button);
+}
+
+void Mouse::EndFrame() {
+    if (!readThisFrame) {
+        float ignoredX = 0, ignoredY = 0;
+        uint32_t ignoredButton = 0;
+        AddStandIns(&ignoredX, &ignoredY, &ignoredButton);
+    }
+    readThisFrame = 0;
 }
 
 void Mouse::Release() {
@@ -57,6 +71,7 @@ void Mouse::Release() {
     window = nullptr;
     rawState = MouseDeviceState{};
     standIns = StandInControls{};
+    readThisFrame = 0;
     dx = dy = 0;
     leftButton = 0;
 }

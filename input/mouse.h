@@ -21,6 +21,7 @@ struct Mouse {
     InputDevice* device = nullptr;
     MouseDeviceState rawState{};   // the buffer of the last read
     StandInControls standIns;      // the keys' and the pad's part
+    uint8_t readThisFrame = 0;     // Read ran since the last EndFrame
     WindowHandle window = nullptr;
 
     // Device, data format, exclusive foreground level and acquisition, through GlobalInputSystem.
@@ -38,6 +39,15 @@ struct Mouse {
     // no button, never the last read's values again. Then reads GlobalKeyboard's keys and
     // GlobalGamepad and adds what they stand for. Returns the mouse device's result.
     int32_t Read();
+    // Called by the main loop after each frame. A frame that did not read the mouse (a splash
+    // picture, the scores or credits, a name being typed) drops what the keys and the pad gathered
+    // for it meanwhile, so a key pressed where nothing reads it (Return filing a name) never acts
+    // later, and a key held on stays held without counting as a new press.
+    void EndFrame();
     // Unacquires and releases the device; harmless when never created or already released.
     void Release();
+
+private:
+    // Reads the keyboard and the pad and adds what they stand for.
+    void AddStandIns(float* moveX, float* moveY, uint32_t* button);
 };

@@ -7,6 +7,7 @@
 #include "frontend/front_end_frame.h"
 #include "frontend/frontend_globals.h"
 #include "gameplay/play_frame.h"
+#include "input/input_globals.h"
 #include "platform/window/window.h"
 #include "render/renderer.h"
 #include "scene/scene_file.h"
@@ -112,6 +113,7 @@ int GameMain(InstanceHandle instance) {
             } else {
                 FrontEndFrame();
             }
+            GlobalMouse.EndFrame();
         } else {
             // Nothing to do until the next frame is due or a message arrives: wait for whichever
             // comes first instead of spinning a core. A message still wakes the loop at once.
