@@ -13,14 +13,14 @@ float StickLean(int16_t value) {
 }
 }  // namespace
 
+void StandInControls::Step(int32_t direction) { menuSteps += direction < 0 ? -1 : 1; }
+
 void StandInControls::Apply(const uint8_t* keys, const GamepadDeviceState* pad, float* dx, float* dy,
                             uint32_t* button) {
     float sideways = 0.0f;
-    bool up = false, down = false, fire = false;
+    bool fire = false;
     if (keys) {
         sideways += (keys[kScanRight] ? 1.0f : 0.0f) - (keys[kScanLeft] ? 1.0f : 0.0f);
-        up = keys[kScanUp] != 0;
-        down = keys[kScanDown] != 0;
         // Alt+Enter is the full-screen switch, not a Return.
         const bool alt = keys[kScanAlt] || keys[kScanRightAlt];
         fire = !alt && (keys[kScanSpace] || keys[kScanReturn]);
@@ -28,16 +28,12 @@ void StandInControls::Apply(const uint8_t* keys, const GamepadDeviceState* pad, 
     if (pad && pad->connected) {
         sideways += (pad->buttons[kPadButtonRight] ? 1.0f : 0.0f) - (pad->buttons[kPadButtonLeft] ? 1.0f : 0.0f);
         sideways += StickLean(pad->leftX);
-        up = up || pad->buttons[kPadButtonUp];
-        down = down || pad->buttons[kPadButtonDown];
         fire = fire || pad->buttons[kPadButtonA] || pad->rightTrigger > kTriggerFires;
     }
     if (sideways > 1.0f) sideways = 1.0f;
     if (sideways < -1.0f) sideways = -1.0f;
     *dx += sideways * kFullTiltCounts;
-    if (up && !upWasDown) *dy -= kMenuStepCounts + 1.0f;
-    if (down && !downWasDown) *dy += kMenuStepCounts + 1.0f;
-    upWasDown = up ? 1 : 0;
-    downWasDown = down ? 1 : 0;
+    *dy += static_cast<float>(menuSteps) * (kMenuStepCounts + 1.0f);
+    menuSteps = 0;
     if (fire) *button = 0x80;
 }

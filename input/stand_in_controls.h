@@ -4,7 +4,9 @@
 //   - Left / Right arrows, the d-pad's left / right, the left stick past its dead zone: sideways
 //     movement, kFullTiltCounts at full tilt (a third of a unit a count, so the ship crosses the
 //     field's 110 units in 30 frames, about a second), less as the stick leans less.
-//   - Up / Down arrows and the d-pad's up / down: one menu step of movement for each press.
+//   - Up / Down arrows and the d-pad's up / down: one menu step of movement for each press (the
+//     window procedure counts them from the key presses it receives, key repeat included, so a
+//     press made and let go between two reads, or one a frame, is never lost).
 //   - Space, Return (not with Alt: Alt+Enter switches full screen), the A button, the right trigger
 //     pulled past half way: the left button.
 // Typed characters (the name entry) and the keys the window procedure handles (Escape, Pause, and
@@ -24,10 +26,12 @@ constexpr int32_t kStickDeadZone = 8000;
 constexpr int32_t kTriggerFires = 16384;
 
 struct StandInControls {
-    uint8_t upWasDown = 0, downWasDown = 0;  // at the previous read: a held key steps once
+    int32_t menuSteps = 0;  // Up / Down presses since the last Apply: negative up, positive down
 
+    // One press of Up (-1) or Down (+1).
+    void Step(int32_t direction);
     // Adds to the movement and the button byte what `keys` (the keyboard's state by scan code, or
-    // nullptr) and `pad` (or nullptr) stand for. Sideways movement is the keys', the d-pad's and the
-    // stick's together, never beyond full tilt.
+    // nullptr), `pad` (or nullptr) and the steps counted since the last Apply stand for. Sideways
+    // movement is the keys', the d-pad's and the stick's together, never beyond full tilt.
     void Apply(const uint8_t* keys, const GamepadDeviceState* pad, float* dx, float* dy, uint32_t* button);
 };

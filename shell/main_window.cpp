@@ -46,6 +46,13 @@ uint32_t KeyOfPadButton(uint32_t key) {
     return key;
 }
 
+// The arrows and the d-pad step the menu: each press (repeats included) stands in for a step of
+// the mouse's movement.
+void OnStepKey(uint32_t key) {
+    if (key == kKeyUp || key == kKeyPadUp) GlobalMouse.standIns.Step(-1);
+    if (key == kKeyDown || key == kKeyPadDown) GlobalMouse.standIns.Step(1);
+}
+
 void OnKey(uint32_t key) {
     if (key == kKeyEscape) {
         if (PlayMode == Running && !VictoryMessage.showing) {
@@ -124,6 +131,7 @@ MessageResult MainWindowProcedure(WindowHandle window, uint32_t message, Message
             OnActivate(LowWord(wParam));
             return 0;
         case kMsgKeyDown:
+            OnStepKey(static_cast<uint32_t>(wParam));
             OnKey(KeyOfPadButton(static_cast<uint32_t>(wParam)));
             return 0;
         case kMsgSysKeyDown:

@@ -151,7 +151,7 @@ TEST_F(GameControls, ArrowsSpaceAndReturnWorkTheMenuAndPlayAsTheMouseDoes) {
         if (frame >= a && frame < a + 40) selected[size_t(frame - a)] = GlobalMenu.selected;
         play.Look(frame);
         const int f = frame - a;
-        if (f == 1) HeadlessEvents::PushKeyDown(kKeyDown);  // held for five frames: one step
+        if (f == 1) HeadlessEvents::PushKeyDown(kKeyDown);  // held five frames, no repeat: one step
         if (f == 6) HeadlessEvents::PushKeyUp(kKeyDown);
         if (f == 8 || f == 10) HeadlessEvents::PushKey(kKeyUp);
         if (f == 12) HeadlessEvents::PushKey(kKeyReturn);  // New Game
@@ -162,7 +162,7 @@ TEST_F(GameControls, ArrowsSpaceAndReturnWorkTheMenuAndPlayAsTheMouseDoes) {
         if (p(frame) == 302) HeadlessEvents::PushKey(kKeySpace);
     });
     EXPECT_EQ(selected[2], 2) << "Down: Credits";
-    EXPECT_EQ(selected[7], 2) << "held, it stepped once";
+    EXPECT_EQ(selected[7], 2) << "held, it stepped once a press";
     EXPECT_EQ(selected[9], 1);
     EXPECT_EQ(selected[11], 0) << "Up twice: New Game";
     ASSERT_GT(play.start, 0) << "Return chose New Game";

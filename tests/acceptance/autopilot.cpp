@@ -6,6 +6,8 @@
 #include "frontend/frontend_globals.h"
 #include "gameplay/alien_wave.h"
 #include "gameplay/play_state.h"
+#include "input/stand_in_controls.h"
+#include "platform/window/gamepad_layout.h"
 #include "platform/window/virtual_key.h"
 #include "shell/shell_globals.h"
 
@@ -58,13 +60,85 @@ void Autopilot::Push(int frame, InputKind kind, int32_t a, int32_t b) {
     }
 }
 
+// The stick's lean that stands for `counts` a frame (as the game reads it: past the dead zone,
+// full tilt at the end).
+int32_t StickFor(float counts) {
+    const float lean = std::clamp(std::fabs(counts) / kFullTiltCounts, 0.0f, 1.0f);
+    if (lean == 0.0f) return 0;
+    const int32_t value = kStickDeadZone + static_cast<int32_t>(std::lround(lean * (32767 - kStickDeadZone)));
+    return counts < 0 ? -value : value;
+}
+
 void Autopilot::Button(int frame, bool down) {
     if (down == buttonDown_) return;
     buttonDown_ = down;
-    Push(frame, InputKind::Button, 0, down ? 1 : 0);
+    switch (options_.hands) {
+        case Hands::Mouse: Push(frame, InputKind::Button, 0, down ? 1 : 0); return;
+        case Hands::Keyboard:
+            // Space fires in play; Return chooses on the menu.
+            if (down) heldKey_ = static_cast<int32_t>(InPlay ? kKeySpace : kKeyReturn);
+            Push(frame, down ? InputKind::KeyDown : InputKind::KeyUp, heldKey_);
+            return;
+        case Hands::Gamepad: Push(frame, InputKind::PadButton, kPadButtonA, down ? 1 : 0); return;
+    }
+}
+
+void Autopilot::MenuStep(int frame, int direction) {
+    switch (options_.hands) {
+        case Hands::Mouse: Push(frame, InputKind::Move, 0, direction * kMenuStep); return;
+        case Hands::Keyboard: Push(frame, InputKind::Key, static_cast<int32_t>(direction < 0 ? kKeyUp : kKeyDown), 0); return;
+        case Hands::Gamepad: {
+            const int32_t button = direction < 0 ? kPadButtonUp : kPadButtonDown;
+            Push(frame, InputKind::PadButton, button, 1);
+            Push(frame, InputKind::PadButton, button, 0);
+            return;
+        }
+    }
+}
+
+void Autopilot::Leave(int frame) {
+    if (options_.hands != Hands::Gamepad) {
+        Push(frame, InputKind::Key, static_cast<int32_t>(kKeyEscape), 0);
+        return;
+    }
+    Push(frame, InputKind::PadButton, kPadButtonB, 1);
+    Push(frame, InputKind::PadButton, kPadButtonB, 0);
+}
+
+float Autopilot::Steer(int frame, float counts) {
+    switch (options_.hands) {
+        case Hands::Mouse: {
+            const int32_t whole = static_cast<int32_t>(std::lround(counts));
+            if (whole != 0) Push(frame, InputKind::Move, whole, 0);
+            return static_cast<float>(whole);
+        }
+        case Hands::Keyboard: {
+            // An arrow moves at full tilt or not at all: held when that comes nearer than standing still.
+            uint32_t key = 0;
+            if (counts >= kFullTiltCounts / 2.0f) key = kKeyRight;
+            if (counts <= -kFullTiltCounts / 2.0f) key = kKeyLeft;
+            if (key != steerKey_) {
+                if (steerKey_) Push(frame, InputKind::KeyUp, static_cast<int32_t>(steerKey_));
+                if (key) Push(frame, InputKind::KeyDown, static_cast<int32_t>(key));
+                steerKey_ = key;
+            }
+            return key == kKeyRight ? kFullTiltCounts : key == kKeyLeft ? -kFullTiltCounts : 0.0f;
+        }
+        case Hands::Gamepad: {
+            const int32_t stick = StickFor(counts);
+            if (stick != stick_) Push(frame, InputKind::PadAxis, kPadAxisLeftX, stick);
+            stick_ = stick;
+            return std::clamp(counts, -kFullTiltCounts, kFullTiltCounts);
+        }
+    }
+    return 0.0f;
 }
 
 void Autopilot::Step(int frame) {
+    if (options_.hands == Hands::Gamepad && !padPlugged_) {
+        Push(frame, InputKind::Pad, 1);
+        padPlugged_ = true;
+    }
     if (InPlay && !inPlay_) {
         inPlay_ = true;
         ++gamesStarted;
@@ -77,6 +151,7 @@ void Autopilot::Step(int frame) {
         ++gamesEnded;
         if (wave_ >= 1 && wave_ <= kWaves) waveFrames[wave_] = frame - waveStartFrame_;
         Button(frame, false);
+        Steer(frame, 0.0f);
     }
     if (InPlay) {
         Play(frame);
@@ -100,9 +175,9 @@ void Autopilot::FrontEnd(int frame) {
         else if (options_.quitAfterGame) want = kMenuQuit;
         if (want < 0) return;
         if (GlobalMenu.selected > want) {
-            Push(frame, InputKind::Move, 0, -kMenuStep);
+            MenuStep(frame, -1);
         } else if (GlobalMenu.selected < want) {
-            Push(frame, InputKind::Move, 0, kMenuStep);
+            MenuStep(frame, 1);
         } else {
             Button(frame, true);
             clickPending_ = true;
@@ -125,7 +200,7 @@ void Autopilot::FrontEnd(int frame) {
     }
     if (FrontEndScreen == Scores || FrontEndScreen == Credits) {
         if (scoresFrame_ < 0) scoresFrame_ = frame;
-        if (frame == scoresFrame_ + 30) Push(frame, InputKind::Key, kKeyEscape, 0);
+        if (frame == scoresFrame_ + 30) Leave(frame);
         nameEntryFrame_ = -1;
     }
 }
@@ -310,14 +385,13 @@ void Autopilot::Play(int frame) {
             }
         }
         const float step = std::clamp(destination - shipX, -options_.maxStep, options_.maxStep);
-        const int32_t counts = static_cast<int32_t>(std::lround(step * kCountsPerUnit));
-        if (counts != 0) Push(frame, InputKind::Move, counts, 0);
-        const float newX = std::clamp(shipX + static_cast<float>(counts) / kCountsPerUnit, PlayerShip::kMinX,
-                                      PlayerShip::kMaxX);
+        const float counts = Steer(frame, step * kCountsPerUnit);
+        const float newX = std::clamp(shipX + counts / kCountsPerUnit, PlayerShip::kMinX, PlayerShip::kMaxX);
         if (std::fabs(newX - shipX) > 0.01f) ChooseTarget(newX, &fire);
         Button(frame, fire && !surrender);
     } else {
         Button(frame, false);
+        Steer(frame, 0.0f);
     }
     for (int i = 0; i < kAlienSlots; ++i) {
         lastX_[i] = Aliens[i].instance.object.position.x;

@@ -4,7 +4,9 @@
 // aliens, their shots, the capsules, the rock shields and the ship are. It steers under the aliens
 // it can hit (leading them by the movement it saw since the last frame), fires when a shot would
 // meet one, keeps out of the columns of alien shots about to arrive, and flies under capsules.
-// Its hand moves the ship at most `maxStep` units a frame, as a person's would.
+// Its hand moves the ship at most `maxStep` units a frame, as a person's would. It plays with the
+// mouse, or with the keyboard (arrows, Space, Return, Escape) or a gamepad (stick, A, d-pad, B) in
+// its hands instead; names are typed on the keyboard either way.
 //
 // Every event it causes goes through an InputScript, so a run can be kept and replayed.
 
@@ -13,7 +15,10 @@
 
 #include "shell/tests/input_script.h"
 
+enum class Hands : uint8_t { Mouse, Keyboard, Gamepad };
+
 struct AutopilotOptions {
+    Hands hands = Hands::Mouse;
     bool dodge = true;             // false: a careless player who never looks at alien shots
     bool catchCapsules = true;
     float maxStep = 6.0f;          // ship units a frame
@@ -48,6 +53,11 @@ private:
     void Play(int frame);
     void Push(int frame, InputKind kind, int32_t a = 0, int32_t b = 0);
     void Button(int frame, bool down);
+    void MenuStep(int frame, int direction);  // -1 up, +1 down: one item
+    void Leave(int frame);                    // Escape, or the pad's B
+    // Steers `counts` mouse counts' worth this frame (or what the keys and the stick can give
+    // nearest to it); returns the counts the game will see.
+    float Steer(int frame, float counts);
     float ChooseTarget(float shipX, bool* fire) const;
     bool PathSafe(float from, float to) const;
 
@@ -57,6 +67,10 @@ private:
     float lastZ_[50] = {};
     uint8_t lastState_[50] = {};
     bool buttonDown_ = false;
+    int32_t heldKey_ = 0;          // the key or pad button Button holds down
+    uint32_t steerKey_ = 0;        // the arrow held to steer, 0 for none
+    int32_t stick_ = 0;            // the stick's lean last pushed
+    bool padPlugged_ = false;
     bool clickPending_ = false;
     int menuSeenFrame_ = -1;
     int nameEntryFrame_ = -1;
