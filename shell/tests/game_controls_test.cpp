@@ -36,6 +36,7 @@ struct Seen {
     int32_t clientWidth = 0, clientHeight = 0;
     uint8_t screen = 0, selected = 0, mode = 0, inPlay = 0;
     uint32_t framesPresented = 0;
+    int frameWidth = 0, frameHeight = 0;  // of the last picture presented
 };
 
 Seen Look() {
@@ -51,6 +52,8 @@ Seen Look() {
     seen.mode = PlayMode;
     seen.inPlay = InPlay;
     seen.framesPresented = HeadlessLastFrame().count;
+    seen.frameWidth = HeadlessLastFrame().width;
+    seen.frameHeight = HeadlessLastFrame().height;
     return seen;
 }
 
@@ -135,6 +138,8 @@ TEST_F(GameControls, AltEnterSwitchesFullScreenInTheMenuAndInPlayWithoutAPauseOr
     }
     EXPECT_TRUE(seen[s + 1].fullScreen);
     EXPECT_TRUE(seen[s + 10].fullScreen);
+    EXPECT_EQ(seen[s + 10].frameWidth, 640) << "still drawn at the chosen resolution";
+    EXPECT_EQ(seen[s + 10].frameHeight, 480);
     EXPECT_FALSE(seen[s + 11].fullScreen);
     EXPECT_EQ(allocationsInPlay, 0u) << "nothing was loaded again";
 }
@@ -175,7 +180,8 @@ TEST_F(GameControls, ArrowsSpaceAndReturnWorkTheMenuAndPlayAsTheMouseDoes) {
 
 // A gamepad plugged in on the menu: the d-pad and A choose; pulled out and plugged in again during
 // play, its stick steers (nothing inside the dead zone, across the field in a second at full
-// tilt), the d-pad steers, A and the right trigger fire, Start pauses and resumes, B ends the game.
+// tilt), the d-pad steers, A and the right trigger fire, Start pauses and resumes, Back ends the
+// game (B does on the scores screen in acceptance_controls_flow_test).
 TEST_F(GameControls, AGamepadPluggedInAtAnyTimeWorksTheMenuAndPlays) {
     const int a = kMenuInputFrame;
     std::array<uint8_t, 20> selected{};
@@ -211,7 +217,7 @@ TEST_F(GameControls, AGamepadPluggedInAtAnyTimeWorksTheMenuAndPlays) {
             HeadlessEvents::PushPadButton(kPadButtonStart, true);
             HeadlessEvents::PushPadButton(kPadButtonStart, false);
         }
-        if (k == 590) HeadlessEvents::PushPadButton(kPadButtonB, true);
+        if (k == 590) HeadlessEvents::PushPadButton(kPadButtonBack, true);
     });
     EXPECT_EQ(selected[2], 0) << "d-pad up: New Game";
     ASSERT_GT(play.start, 0) << "A chose New Game";
@@ -225,5 +231,5 @@ TEST_F(GameControls, AGamepadPluggedInAtAnyTimeWorksTheMenuAndPlays) {
     EXPECT_EQ(play.mode[401], Paused) << "Start paused";
     EXPECT_EQ(play.mode[479], Paused);
     EXPECT_EQ(play.mode[590], Running) << "Start again resumed";
-    EXPECT_EQ(play.mode[591], Stopped) << "B ended the game as Escape does";
+    EXPECT_EQ(play.mode[591], Stopped) << "Back ended the game as Escape does";
 }
