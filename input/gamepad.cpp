@@ -4,18 +4,10 @@
 
 int32_t Gamepad::Create(WindowHandle newWindow) {
     if (device) return kInputNoEffect;
-    if (!GlobalInputSystem.context) return kInputErrNotCreated;
     InputDevice* made = nullptr;
-    InputResult result = GlobalInputSystem.context->CreateDevice(kSystemGamepadGuid, &made);
-    if (InputFailed(result) || !made) return InputFailed(result) ? result : kInputErrNotCreated;
-    result = made->SetDataFormat(InputDataFormat::Gamepad);
-    if (!InputFailed(result)) {
-        result = made->SetCooperativeLevel(newWindow, kInputCoopNonExclusive | kInputCoopForeground);
-    }
-    if (InputFailed(result)) {
-        made->Release();
-        return result;
-    }
+    const InputResult result = GlobalInputSystem.MakeDevice(kSystemGamepadGuid, InputDataFormat::Gamepad, newWindow,
+                                                            kInputCoopNonExclusive | kInputCoopForeground, &made);
+    if (InputFailed(result)) return result;
     device = made;
     window = newWindow;
     return device->Acquire();

@@ -22,6 +22,11 @@ struct InputSystem {
     int32_t Create(InstanceHandle instance);
     // Harmless when never created or already released.
     void Release();
+    // A device of this system (`guid`) with its data format and its cooperative level set for
+    // `window`: kInputOk with the device in `*out`, else the result of the first step that failed
+    // (kInputErrNotCreated without a system) and nothing kept (`*out` nullptr).
+    InputResult MakeDevice(const Guid& guid, InputDataFormat format, WindowHandle window, uint32_t cooperation,
+                           InputDevice** out);
 };
 
 // Reads a device's state; a device found not acquired while its window is the active window

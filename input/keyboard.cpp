@@ -8,18 +8,10 @@
 
 int32_t Keyboard::Create(WindowHandle newWindow) {
     if (device) return kInputNoEffect;
-    if (!GlobalInputSystem.context) return kInputErrNotCreated;
     InputDevice* made = nullptr;
-    InputResult result = GlobalInputSystem.context->CreateDevice(kSystemKeyboardGuid, &made);
-    if (InputFailed(result) || !made) return InputFailed(result) ? result : kInputErrNotCreated;
-    result = made->SetDataFormat(InputDataFormat::Keyboard);
-    if (!InputFailed(result)) {
-        result = made->SetCooperativeLevel(newWindow, kInputCoopNonExclusive | kInputCoopForeground);
-    }
-    if (InputFailed(result)) {
-        made->Release();
-        return result;
-    }
+    InputResult result = GlobalInputSystem.MakeDevice(kSystemKeyboardGuid, InputDataFormat::Keyboard, newWindow,
+                                                      kInputCoopNonExclusive | kInputCoopForeground, &made);
+    if (InputFailed(result)) return result;
     device = made;
     window = newWindow;
     result = device->Acquire();

@@ -3,24 +3,12 @@
 #include "input/input_globals.h"
 #include "platform/window/window.h"
 
-namespace {
-// A device that failed a set-up step is of no use: it goes at once, so the mouse is whole or empty.
-InputResult Refuse(InputDevice* device, InputResult result) {
-    device->Release();
-    return result;
-}
-}  // namespace
-
 int32_t Mouse::Create(WindowHandle newWindow) {
     if (device) return kInputNoEffect;
-    if (!GlobalInputSystem.context) return kInputErrNotCreated;
     InputDevice* made = nullptr;
-    InputResult result = GlobalInputSystem.context->CreateDevice(kSystemMouseGuid, &made);
-    if (InputFailed(result) || !made) return InputFailed(result) ? result : kInputErrNotCreated;
-    result = made->SetDataFormat(InputDataFormat::Mouse);
-    if (InputFailed(result)) return Refuse(made, result);
-    result = made->SetCooperativeLevel(newWindow, kInputCoopExclusive | kInputCoopForeground);
-    if (InputFailed(result)) return Refuse(made, result);
+    const InputResult result = GlobalInputSystem.MakeDevice(kSystemMouseGuid, InputDataFormat::Mouse, newWindow,
+                                                            kInputCoopExclusive | kInputCoopForeground, &made);
+    if (InputFailed(result)) return result;
     device = made;
     window = newWindow;
     return device->Acquire();

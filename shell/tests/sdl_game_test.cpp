@@ -39,6 +39,16 @@ Window FindWindow(Display* display, const char* title) {
     return found;
 }
 
+// The window titled `title` once it has opened (up to ten seconds), else 0.
+Window WaitForWindow(Display* display, const char* title) {
+    Window window = 0;
+    for (int i = 0; i < 100 && !window; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        window = FindWindow(display, title);
+    }
+    return window;
+}
+
 // How much the window's picture varies: 0 for a blank (one-colour) screen.
 double PictureSpread(Display* display, Window window) {
     XWindowAttributes attributes;
@@ -170,11 +180,7 @@ TEST_F(SdlGame, OpensReachesTheMenuAndQuitsWithTheCloseBox) {
     Display* display = XOpenDisplay(DisplayName().c_str());
     ASSERT_NE(display, nullptr);
 
-    Window window = 0;
-    for (int i = 0; i < 100 && !window; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        window = FindWindow(display, "Quorvik");
-    }
+    Window window = WaitForWindow(display, "Quorvik");
     ASSERT_NE(window, 0u) << "the game window did not open";
 
     // Two splash pictures of about 9.5 seconds each, then the menu fades in.
@@ -230,11 +236,7 @@ TEST_F(SdlGameOnAWideDisplay, FullScreenAltEnterAndAResizeKeepTheWholePictureInT
     XSetErrorHandler(IgnoreXErrors);
     Display* display = XOpenDisplay(DisplayName().c_str());
     ASSERT_NE(display, nullptr);
-    Window window = 0;
-    for (int i = 0; i < 100 && !window; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        window = FindWindow(display, "Quorvik");
-    }
+    Window window = WaitForWindow(display, "Quorvik");
     ASSERT_NE(window, 0u) << "the game window did not open";
 
     // The first splash picture stands from about 3.3 to 7.3 seconds.
