@@ -113,6 +113,9 @@ TEST_F(GameControls, AltEnterSwitchesFullScreenInTheMenuAndInPlayWithoutAPauseOr
         if (start && frame == start + 200) {
             AllocationCounter::Start();
             AltEnter();
+            // Some window managers take the focus away and give it back around the switch.
+            HeadlessEvents::PushFocus(kActivateInactive);
+            HeadlessEvents::PushFocus(kActivateActive);
         }
         if (start && frame == start + 210) AltEnter();
         if (start && frame == start + 220) allocationsInPlay = AllocationCounter::Stop();
