@@ -162,6 +162,17 @@ protected:
         guard_.pid = StartRealGame(QUORVIK_PROGRAM, DisplayName().c_str());
         return guard_.pid;
     }
+    pid_t GamePid() const { return guard_.pid; }
+    // Starts the game and opens a connection to its display; `window` is the game's window once it
+    // has opened.
+    void StartAndWatch(Display** display, Window* window) {
+        ASSERT_GT(StartGame(), 0);
+        XSetErrorHandler(IgnoreXErrors);
+        *display = XOpenDisplay(DisplayName().c_str());
+        ASSERT_NE(*display, nullptr);
+        *window = WaitForWindow(*display, "Quorvik");
+        ASSERT_NE(*window, 0u) << "the game window did not open";
+    }
     // The game ended by itself: nothing left to kill.
     void GameEnded() { guard_.pid = -1; }
     void StopServer() { server_.Stop(); }
@@ -174,14 +185,10 @@ private:
 };
 
 TEST_F(SdlGame, OpensReachesTheMenuAndQuitsWithTheCloseBox) {
-    const pid_t game = StartGame();
-    ASSERT_GT(game, 0);
-    XSetErrorHandler(IgnoreXErrors);
-    Display* display = XOpenDisplay(DisplayName().c_str());
-    ASSERT_NE(display, nullptr);
-
-    Window window = WaitForWindow(display, "Quorvik");
-    ASSERT_NE(window, 0u) << "the game window did not open";
+    Display* display = nullptr;
+    Window window = 0;
+    ASSERT_NO_FATAL_FAILURE(StartAndWatch(&display, &window));
+    const pid_t game = GamePid();
 
     // Two splash pictures of about 9.5 seconds each, then the menu fades in.
     std::this_thread::sleep_for(std::chrono::seconds(22));
@@ -231,13 +238,10 @@ protected:
 // picture with bars.
 TEST_F(SdlGameOnAWideDisplay, FullScreenAltEnterAndAResizeKeepTheWholePictureInTheWindow) {
     ASSERT_TRUE(WriteGameSetup(0, 800, 600));
-    const pid_t game = StartGame();
-    ASSERT_GT(game, 0);
-    XSetErrorHandler(IgnoreXErrors);
-    Display* display = XOpenDisplay(DisplayName().c_str());
-    ASSERT_NE(display, nullptr);
-    Window window = WaitForWindow(display, "Quorvik");
-    ASSERT_NE(window, 0u) << "the game window did not open";
+    Display* display = nullptr;
+    Window window = 0;
+    ASSERT_NO_FATAL_FAILURE(StartAndWatch(&display, &window));
+    const pid_t game = GamePid();
 
     // The first splash picture stands from about 3.3 to 7.3 seconds.
     std::this_thread::sleep_for(std::chrono::milliseconds(3800));
