@@ -20,6 +20,16 @@ void DrawPicture(ScreenImage& picture) {
     picture.Draw();
 }
 
+// The menu begins taking input (after a splash, on coming back from Credits or Scores, after a
+// game): whatever the mouse gathered while nothing read it (movement, and presses the devices keep
+// until read) is dropped, so stray clicks and movement never choose later. A button still down from
+// then counts only once it has been let go.
+void BeginMenuInput() {
+    GlobalMouse.Read();
+    MenuPointerTravel = 0;
+    MenuButtonHeldOver = GlobalMouse.leftButton ? 1 : 0;
+}
+
 // One frame of menu input, taken only while no chosen action waits for its fade and the latest
 // fade has passed half opacity.
 void MenuInput() {
@@ -32,6 +42,8 @@ void MenuInput() {
     GlobalKeyboard.Read(kKeyboardCharEntry);
     GlobalKeyboard.TakeTypedChar();
     GlobalMouse.Read();
+    if (MenuButtonHeldOver && !GlobalMouse.leftButton) MenuButtonHeldOver = 0;
+    const bool chosen = GlobalMouse.leftButton && !MenuButtonHeldOver;
 
     Menu& menu = GlobalMenu;
     const bool canGoUp = menu.selected > 0;
@@ -50,7 +62,7 @@ void MenuInput() {
         menu.Select(static_cast<uint8_t>(menu.selected + 1));
         SoundMenuItemChange.Play();
     }
-    if (GlobalMouse.leftButton) {
+    if (chosen) {
         SoundMenuItemSelect.Play();
         MenuMusicDue = 1;
         switch (menu.selected) {
@@ -92,7 +104,7 @@ void Transitions() {
         PendingMenuAction = kActionNone;
         GlobalMenu.Select(1);
         BeginWave(true);
-        PlayMode = Running;
+        ResumePlay();
         InPlay = 1;
         return;
     }
@@ -111,8 +123,12 @@ void FrontEndFrame() {
 
     if (FrontEndScreen == FirstLogo) DrawPicture(FirstSplashPicture);
     if (FrontEndScreen == SecondLogo) DrawPicture(SecondSplashPicture);
+    const bool menuReads =
+        FrontEndScreen == MainMenu && PendingMenuAction == kActionNone && (GlobalScreenFade.FadeHalfway & 1);
+    if (menuReads && !MenuTookInput) BeginMenuInput();
+    MenuTookInput = menuReads ? 1 : 0;
     if (FrontEndScreen == MainMenu) {
-        if (PendingMenuAction == kActionNone && (GlobalScreenFade.FadeHalfway & 1)) MenuInput();
+        if (menuReads) MenuInput();
         DrawPicture(TitlePicture);
         GlobalMenu.Layout();
         GlobalMenu.Draw();

@@ -6,6 +6,8 @@ int8_t NameEntrySlot = -1;
 uint8_t MenuMusicDue = 1;
 uint8_t LogoFrameCount = 0;
 float MenuPointerTravel = 0.0f;
+uint8_t MenuTookInput = 0;
+uint8_t MenuButtonHeldOver = 0;
 
 BitmapFont CreditsFont, MenuFont, TableFont;
 Menu GlobalMenu;

@@ -20,6 +20,8 @@ extern int8_t NameEntrySlot;          // the table row whose name is typed, -1 f
 extern uint8_t MenuMusicDue;          // 1: the next menu frame that takes input plays the menu music
 extern uint8_t LogoFrameCount;        // frames a splash picture has stood with no fade running
 extern float MenuPointerTravel;       // vertical mouse movement gathered towards the next menu step
+extern uint8_t MenuTookInput;         // 1: the previous front-end frame took menu input
+extern uint8_t MenuButtonHeldOver;    // 1: the left button was down when the menu began taking input
 
 extern BitmapFont CreditsFont, MenuFont, TableFont;
 extern Menu GlobalMenu;

@@ -61,6 +61,8 @@ void BeginWave(bool newGame) {
         waveNumber = 0;
         powerLevel = 0;
         superPlasma = 0;
+        // An alien a laser killed in the last game's closing frames leaves no capsule to this one.
+        GlobalCapsuleDrop.requested = 0;
     }
     if (GlobalWave.aliensLeft == 0 && PlasmaInFlight()) {
         powerLevel = 0;

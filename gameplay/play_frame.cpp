@@ -168,7 +168,7 @@ void PlayFrame() {
         if (VictoryMessage.counter >= kVictoryFrames) VictoryMessage.showing = 0;
     }
     if (PlayMode == Paused) {
-        if (fade.FadePhase == FadeIdle && fade.LastFadePhase == FadingIn) PlayMode = Running;
+        if (fade.FadePhase == FadeIdle && fade.LastFadePhase == FadingIn) ResumePlay();
         DrawCentred("PAUSED");
     }
     if (device) device->EndScene();

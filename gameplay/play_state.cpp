@@ -1,5 +1,7 @@
 #include "gameplay/play_state.h"
 
+#include "shell/shell_globals.h"
+
 uint8_t PlayMode = Stopped;
 int8_t lives = 0;
 uint32_t score = 0;
@@ -8,6 +10,8 @@ uint8_t powerLevel = 0;
 uint8_t superPlasma = 0;
 TimedMessage WaveBanner;
 TimedMessage VictoryMessage;
+
+void ResumePlay() { PlayMode = WindowInactive ? Inactive : Running; }
 
 Alien Aliens[kAlienSlots];
 Shot AlienShots[kShotSlots];

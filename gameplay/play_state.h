@@ -1,7 +1,7 @@
 #pragma once
 // The gameplay's globals: the game-wide play state it shares with the shell and the front end, and
 // every object of play, each a fixed pool filled once at start-up and reused by every wave and
-// game. The front end starts a game (BeginWave, PlayMode Running, InPlay); the window procedure
+// game. The front end starts a game (BeginWave, ResumePlay, InPlay); the window procedure
 // turns keys and activation into PlayMode changes; start-up loads and shutdown releases the
 // objects (LoadPlayObjects, ReleasePlayObjects); the play frame and its updates write the rest.
 
@@ -40,6 +40,10 @@ extern uint8_t powerLevel;       // power meter, 0 to 5
 extern uint8_t superPlasma;      // the player fires plasma shots
 extern TimedMessage WaveBanner;
 extern TimedMessage VictoryMessage;
+
+// Play goes on (a game begins, a pause's fade-in ends): Running, or Inactive while the window is in
+// the background, so nothing moves until the window comes back (its activation then resumes play).
+void ResumePlay();
 
 // The pools, scanned in index order; a slot's state byte says whether it is in use.
 constexpr int kAlienSlots = 50;

@@ -22,6 +22,7 @@ constexpr char kTitle[] = "Quorvik";
 
 void OnActivate(uint16_t state) {
     if (state == kActivateInactive) {
+        WindowInactive = 1;
         if (MouseAcquired == 1) {
             GlobalMouse.Unacquire();
             MouseAcquired = 0;
@@ -32,6 +33,7 @@ void OnActivate(uint16_t state) {
         return;
     }
     if (state == kActivateActive || state == kActivateClick) {
+        WindowInactive = 0;
         // The flag follows what the device really did: an acquisition refused now is retried at
         // the next activation (and by the mouse's own read while the window is in front).
         if (MouseAcquired == 0) MouseAcquired = GlobalMouse.Acquire() >= 0 ? 1 : 0;

@@ -6,6 +6,7 @@ uint8_t InPlay = 0;
 WindowHandle MainWindow = nullptr;
 InstanceHandle MainInstance = nullptr;
 int32_t MouseAcquired = 1;
+uint8_t WindowInactive = 0;
 FrameTimer GlobalFrameTimer;
 ScreenFade GlobalScreenFade;
 

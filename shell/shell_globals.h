@@ -1,6 +1,6 @@
 #pragma once
 // The game shell's globals. The entry point writes QuitRequested, StartupComplete and MainWindow;
-// the window procedure writes QuitRequested and MouseAcquired; the front end and the play frame
+// the window procedure writes QuitRequested, MouseAcquired and WindowInactive; the front end and the play frame
 // write InPlay; start-up loads the pictures; every frame steps GlobalScreenFade.
 
 #include <cstdint>
@@ -17,6 +17,7 @@ extern uint8_t InPlay;            // the main loop runs the play frame, else the
 extern WindowHandle MainWindow;   // the game window; nullptr until created
 extern InstanceHandle MainInstance;
 extern int32_t MouseAcquired;     // 1 while the window procedure holds the mouse acquired
+extern uint8_t WindowInactive;    // 1 from the window's deactivation until its next activation
 extern FrameTimer GlobalFrameTimer;
 extern ScreenFade GlobalScreenFade;
 

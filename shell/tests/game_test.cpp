@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -34,8 +35,9 @@ constexpr int kFirstLogoLastFrame = 99 + 119 + 65;                         // 28
 constexpr int kSecondLogoLastFrame = kFirstLogoLastFrame + 99 + 118 + 65;  // 565
 constexpr int kMenuFirstFrame = kSecondLogoLastFrame + 1;
 // The menu takes input once its fade-in has passed half opacity (alpha 0.98 after its start, then
-// 0.01 a frame).
-constexpr int kMenuInputFrame = kMenuFirstFrame + 48;
+// 0.01 a frame): from frame kMenuFirstFrame + 49, which first drops what the mouse gathered before.
+// Input given before the next frame is the first that counts.
+constexpr int kMenuInputFrame = kMenuFirstFrame + 50;
 
 
 void Click() {
@@ -431,4 +433,168 @@ TEST_F(Game, QuitFromTheMenuFadesOutThenEnds) {
     });
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.framesRun, a + 64);
+}
+
+// --- Input a player gives by habit ---
+
+// Clicks and movement made where the menu does not read the mouse (the splash pictures, the
+// credits and scores screens) are dropped when the menu takes input again: nothing is chosen and
+// the selection stays where it was.
+struct StrayCase {
+    const char* name;
+    int32_t toOpen;          // menu movement before the click that opens a screen; 0: Scores, 36: Credits
+    int32_t strayMove;       // movement on that screen before leaving it with Escape
+    bool fromSplash;         // the stray input comes during the splash pictures instead
+    uint8_t standsOn;        // the menu item selected afterwards
+};
+
+class GameStrayInput : public Game, public ::testing::WithParamInterface<StrayCase> {};
+
+TEST_P(GameStrayInput, ChoosesNothingLater) {
+    const StrayCase c = GetParam();
+    const int a = kMenuInputFrame;
+    const int leave = a + 30;  // Escape on the opened screen
+    std::vector<uint8_t> screens, selected;
+    bool chose = false;
+    const GameRun run = RunGame(leave + 60, [&](int frame) {
+        screens.push_back(FrontEndScreen);
+        selected.push_back(GlobalMenu.selected);
+        if (PendingMenuAction >= 0 || InPlay) chose = true;
+        if (c.fromSplash) {
+            // Three clicks to skip the pictures, and a hand that moves the mouse meanwhile.
+            for (int at : {100, kFirstLogoLastFrame + 20, kSecondLogoLastFrame - 10}) {
+                if (frame == at) Click();
+                if (frame == at + 1) Release();
+            }
+            if (frame == 200) HeadlessEvents::PushMouseMove(0, 90);
+            return;
+        }
+        const int f = frame - a;
+        if (f == 0 && c.toOpen) HeadlessEvents::PushMouseMove(0, c.toOpen);
+        if (f == 1) Click();
+        if (f == 2) Release();
+        if (f == 10) HeadlessEvents::PushMouseMove(0, c.strayMove);
+        if (f == 12) Click();
+        if (f == 13) Release();
+        if (frame == leave) HeadlessEvents::PushKey(kKeyEscape);
+    });
+    ASSERT_GE(run.framesRun, leave + 60) << "the program ran on (Quit was not chosen)";
+    EXPECT_FALSE(chose) << "neither New Game nor Quit was chosen";
+    for (int frame = leave + 1; frame < leave + 60; ++frame) {
+        EXPECT_EQ(screens[size_t(frame)], MainMenu) << "after frame " << frame;
+        EXPECT_EQ(selected[size_t(frame)], c.standsOn) << "after frame " << frame;
+    }
+    EXPECT_EQ(run.exitCode, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, GameStrayInput,
+    ::testing::Values(StrayCase{"ClicksDuringTheSplashPictures", 0, 0, true, 1},
+                      StrayCase{"LeavingCreditsAfterMovingDown", 36, 90, false, 2},
+                      StrayCase{"LeavingScoresAfterMovingUp", 0, -90, false, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Game, AQuickClickBetweenTwoMenuFramesStillChooses) {
+    const int a = kMenuInputFrame + 5;
+    std::vector<uint8_t> screens;
+    RunGame(a + 5, [&](int frame) {
+        screens.push_back(FrontEndScreen);
+        if (frame == a) {
+            Click();
+            Release();
+        }
+    });
+    EXPECT_EQ(screens[size_t(a - 1)], MainMenu);
+    EXPECT_EQ(screens[size_t(a)], Scores) << "the press made and let go before the frame counted";
+}
+
+// Play never runs while the window is in the background: focus lost during the fade-out after
+// "New Game", or during the fade back in after the second Pause, leaves the game Inactive when the
+// fade ends, until the window comes back.
+struct FocusCase {
+    const char* name;
+    int pauseAt, unpauseAt;  // frames after the game's start (0: never), Pause pressed
+    int awayAt;              // frames after "New Game" was clicked (negative: after the unpause)
+};
+
+class GameLosingFocusAtAFade : public Game, public ::testing::WithParamInterface<FocusCase> {};
+
+TEST_P(GameLosingFocusAtAFade, IsInactiveUntilTheWindowComesBack) {
+    const FocusCase c = GetParam();
+    const int a = kMenuInputFrame;
+    int start = 0, away = 0, back = 0;
+    std::vector<uint8_t> modes;   // from the game's first frame
+    RunGame(a + 700, [&](int frame) {
+        const int f = frame - a;
+        if (f == 0) HeadlessEvents::PushMouseMove(0, -36);
+        if (f == 1) Click();
+        if (f == 2) Release();
+        if (InPlay && start == 0) start = frame;
+        if (start) modes.push_back(PlayMode);
+        if (c.pauseAt && start && frame == start + c.pauseAt) HeadlessEvents::PushKey(kKeyPause);
+        if (c.unpauseAt && start && frame == start + c.unpauseAt) HeadlessEvents::PushKey(kKeyPause);
+        const int awayFrame = c.awayAt > 0 ? a + 1 + c.awayAt : (start ? start + c.unpauseAt - c.awayAt : -1);
+        if (frame == awayFrame) {
+            HeadlessEvents::PushFocus(kActivateInactive);
+            away = frame;
+        }
+        // Back well after the fade has ended.
+        if (away && start && frame == std::max(away, start) + 150) {
+            HeadlessEvents::PushFocus(kActivateClick);
+            back = frame;
+        }
+    });
+    ASSERT_GT(start, 0);
+    ASSERT_GT(back, 0);
+    const size_t lastAway = size_t(back - start);  // modes[k]: before frame start + k
+    ASSERT_GT(modes.size(), lastAway + 3);
+    EXPECT_EQ(modes[lastAway - 1], Inactive) << "the fade's end left the game in the background Inactive";
+    for (size_t k = size_t(std::max(away - start, 0)) + 1; k < lastAway; ++k) {
+        EXPECT_NE(modes[k], Running) << "frame " << k << " of the game ran in the background";
+    }
+    EXPECT_EQ(modes[lastAway + 1], Running) << "the window came back and play resumed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, GameLosingFocusAtAFade,
+    ::testing::Values(FocusCase{"DuringTheFadeOutAfterNewGame", 0, 0, 10},
+                      FocusCase{"DuringTheFadeInAfterTheSecondPause", 250, 340, -5}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A laser that kills an alien in the last frame of a game's closing fade leaves a capsule roll
+// behind; the next game starts without it.
+TEST_F(Game, ACapsuleRollLeftByTheLastGameIsNotTakenByTheNext) {
+    const int a = kMenuInputFrame;
+    int games = 0, secondStart = 0, ended = 0;
+    bool wasInPlay = false, capsuleFell = false;
+    RunGame(a + 700, [&](int frame) {
+        if (InPlay && !wasInPlay && ++games == 2) secondStart = frame;
+        if (!InPlay && wasInPlay && !ended) {
+            // The state a kill in the game's last frame leaves; every roll would give a capsule.
+            ended = frame;
+            GlobalCapsuleDrop.requested = 1;
+            for (float& threshold : GlobalCapsuleDrop.thresholds) threshold = 999.5f;
+        }
+        wasInPlay = InPlay != 0;
+        const int f = frame - a;
+        if (f == 0) HeadlessEvents::PushMouseMove(0, -36);  // New Game
+        if (f == 1) Click();
+        if (f == 2) Release();
+        if (games == 1 && InPlay && PlayMode == Running && frame > a + 120) {
+            ::score = 0;
+            HeadlessEvents::PushKey(kKeyEscape);
+        }
+        // Past the name entry, should the empty score have taken a row, and back to the menu.
+        if (ended && frame == ended + 60 && NameEntrySlot >= 0) HeadlessEvents::PushText("\r");
+        if (ended && frame == ended + 65) HeadlessEvents::PushKey(kKeyEscape);
+        if (ended && FrontEndScreen == MainMenu && games == 1 && frame >= ended + 80) {
+            if (frame == ended + 80) HeadlessEvents::PushMouseMove(0, -36);
+            if (frame == ended + 82) Click();
+            if (frame == ended + 83) Release();
+        }
+        if (secondStart && frame <= secondStart + 5 && Capsules[0].state != 0) capsuleFell = true;
+    });
+    ASSERT_GT(ended, 0);
+    ASSERT_GT(secondStart, 0) << "a second game began";
+    EXPECT_FALSE(capsuleFell);
 }

@@ -11,7 +11,7 @@ void InputBackEndCaptureMouse(bool /*captured*/) {}
 
 void InputBackEndTakeMouse(int32_t* dx, int32_t* dy, int32_t* dz, uint8_t buttons[4]) {
     HeadlessEvents::TakeMouseMotion(dx, dy, dz);
-    HeadlessEvents::MouseButtons(buttons);
+    HeadlessEvents::TakeMouseButtons(buttons);
 }
 
 void InputBackEndKeyboardState(uint8_t keys[256]) {

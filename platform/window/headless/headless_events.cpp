@@ -30,6 +30,7 @@ bool gPadPlugged = false;
 int16_t gPadAxes[kPadAxisCount] = {};
 uint32_t gPadHeld = 0, gPadPressed = 0;
 uint8_t gButtons[4] = {};
+uint8_t gPressedSinceTake[4] = {};  // 0x80 for each button pressed since the last take
 int32_t gMotionX = 0, gMotionY = 0, gMotionZ = 0;
 int32_t gDesktopWidth = 1920, gDesktopHeight = 1080;
 bool gCursorVisible = true;
@@ -136,6 +137,7 @@ void DeliverOne(const ScriptEvent& event) {
             return;
         case Kind::Button:
             gButtons[event.code] = event.x ? 0x80 : 0;
+            if (event.x) gPressedSinceTake[event.code] = 0x80;
             return;
         case Kind::Focus: {
             const int slot = TargetSlot(event.window);
@@ -205,6 +207,7 @@ void HeadlessEvents::Reset() {
     std::memset(gPadAxes, 0, sizeof gPadAxes);
     gPadHeld = gPadPressed = 0;
     std::memset(gButtons, 0, sizeof gButtons);
+    std::memset(gPressedSinceTake, 0, sizeof gPressedSinceTake);
     gMotionX = gMotionY = gMotionZ = 0;
     gDesktopWidth = 1920;
     gDesktopHeight = 1080;
@@ -364,6 +367,11 @@ void HeadlessEvents::TakeMouseMotion(int32_t* dx, int32_t* dy, int32_t* dz) {
 }
 
 void HeadlessEvents::MouseButtons(uint8_t buttons[4]) { std::memcpy(buttons, gButtons, sizeof gButtons); }
+
+void HeadlessEvents::TakeMouseButtons(uint8_t buttons[4]) {
+    for (int i = 0; i < 4; ++i) buttons[i] = gButtons[i] | gPressedSinceTake[i];
+    std::memset(gPressedSinceTake, 0, sizeof gPressedSinceTake);
+}
 
 bool HeadlessEvents::KeyHeld(uint32_t virtualKey) { return virtualKey < 256 && gKeysHeld[virtualKey]; }
 

@@ -79,6 +79,10 @@ struct HeadlessEvents {
     static void TakeMouseMotion(int32_t* dx, int32_t* dy, int32_t* dz);
     // The button bytes: 0x80 while down, else 0.
     static void MouseButtons(uint8_t buttons[4]);
+    // The button bytes as a read takes them: 0x80 for a button down now or pressed since the last
+    // take (a click made and let go between two reads still counts once), then the presses are
+    // forgotten. The same as the SDL back end keeps them.
+    static void TakeMouseButtons(uint8_t buttons[4]);
     static bool KeyHeld(uint32_t virtualKey);
     // 0x80 for each virtual key down now or pressed since the last take; the presses are then
     // forgotten.
