@@ -1,7 +1,8 @@
 // The real quorvik program with its SDL back ends in a private X server: it opens its window, goes
 // through the splash pictures to the menu, and ends cleanly, saving the high-score table, when the
-// window's close box is pressed (the window manager's close request, WM_DELETE_WINDOW). Its picture
-// follows the size the window really has, in full screen, after Alt+Enter and after a resize.
+// window's close box is pressed (the window manager's close request, WM_DELETE_WINDOW), when its
+// display goes away, or when another client destroys its window. Its picture follows the size the
+// window really has, in full screen, after Alt+Enter and after a resize.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -224,6 +225,35 @@ TEST_F(SdlGame, SavesTheTableAndEndsWhenTheDisplayGoesAway) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(ReadFile("Data/HighScore.dat").size(), 150u);
+}
+
+TEST_F(SdlGame, SavesTheTableAndEndsWhenAnotherClientDestroysTheWindow) {
+    // What `xdotool windowclose` does: another X client destroys the game's window.
+    const pid_t game = StartGame();
+    ASSERT_GT(game, 0);
+    XSetErrorHandler(IgnoreXErrors);
+    Display* display = XOpenDisplay(DisplayName().c_str());
+    ASSERT_NE(display, nullptr);
+    Window window = 0;
+    for (int i = 0; i < 100 && !window; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        window = FindWindow(display, "Quorvik");
+    }
+    ASSERT_NE(window, 0u) << "the game window did not open";
+    std::this_thread::sleep_for(std::chrono::seconds(3));  // past start-up, on the first splash
+    window = FindWindow(display, "Quorvik");  // the one drawn on now (set-up may re-make it)
+    ASSERT_NE(window, 0u);
+    XDestroyWindow(display, window);
+    XSync(display, False);
+
+    int status = 0;
+    const bool ended = WaitForGameExit(game, 10000, &status);
+    XCloseDisplay(display);
+    ASSERT_TRUE(ended) << "the game did not end when its window was destroyed";
+    GameEnded();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadFile("Data/HighScore.dat").size(), 150u) << "the table was saved on the way out";
 }
 
 // A wide display, so the 4:3 picture has bars beside it.

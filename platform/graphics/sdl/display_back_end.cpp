@@ -33,6 +33,11 @@ void DropTexture() {
 }
 
 void DropRenderer() {
+    if (SdlWindowLost(presenter.window)) {
+        // Destroying them would draw on a window that no longer exists.
+        presenter.texture = nullptr;
+        presenter.renderer = nullptr;
+    }
     DropTexture();
     if (presenter.renderer) SDL_DestroyRenderer(presenter.renderer);
     presenter.renderer = nullptr;
@@ -119,6 +124,7 @@ void GraphicsBackEndRestoreDisplayMode() {
 void GraphicsBackEndPresent(WindowHandle window, const uint16_t* pixels, int width, int height, int pitch,
                     raster::PixelFormat format, const PixelRect&) {
     if (!pixels || width <= 0 || height <= 0) return;
+    if (SdlWindowLost(SdlWindowOf(window))) return;  // destroyed by another client: it closes next
     if (!EnsureRenderer(window)) return;
     if (!presenter.texture || presenter.textureWidth != width || presenter.textureHeight != height ||
         presenter.textureFormat != format) {

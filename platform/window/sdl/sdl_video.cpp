@@ -22,6 +22,24 @@ int OnDisplayConnectionLost(::Display*) {
     if (gDisplayLost) gDisplayLost();
     std::_Exit(1);
 }
+
+// A request failed. Xlib's own handler would end the process with a failure, before the program
+// could save anything; a request about one of our windows that another client destroyed (a
+// crashed compositor, `xdotool windowclose`) instead closes that window as its close box would.
+// Anything else is reported and the program goes on.
+int OnXError(::Display*, XErrorEvent* error) {
+    static int reported = 0;
+    if ((error->error_code == BadWindow || error->error_code == BadDrawable) && SdlXResourceGone(error->resourceid)) {
+        if (reported++ == 0) std::fprintf(stderr, "Quorvik: another program destroyed the game window; closing\n");
+        return 0;
+    }
+    if (reported < 3) {
+        ++reported;
+        std::fprintf(stderr, "Quorvik: an X request failed (error %d, request %d, resource 0x%lx)\n",
+                     error->error_code, error->request_code, error->resourceid);
+    }
+    return 0;
+}
 }  // namespace
 
 void SetDisplayLostHandler(DisplayLostHandler handler) { gDisplayLost = handler; }
@@ -34,7 +52,10 @@ bool SdlVideoReady() {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
             gState = VideoState::Running;
             const char* driver = SDL_GetCurrentVideoDriver();
-            if (driver && std::strcmp(driver, "x11") == 0) XSetIOErrorHandler(OnDisplayConnectionLost);
+            if (driver && std::strcmp(driver, "x11") == 0) {
+                XSetIOErrorHandler(OnDisplayConnectionLost);
+                XSetErrorHandler(OnXError);
+            }
         } else {
             gState = VideoState::Unavailable;
             std::fprintf(stderr, "Quorvik: no video device, so no window or message box can be shown (%s)\n",

@@ -12,6 +12,11 @@ bool SdlVideoReady();
 // connection is refused), so it is never stopped and started again.
 void SdlVideoRelease();
 
+// Called from Xlib's error handler when a request failed because the X resource `resource` no
+// longer exists (another client destroyed it): a window of ours that went so is closed at the next
+// look into the queue. True when it was one of ours. Must not call Xlib.
+bool SdlXResourceGone(unsigned long resource);
+
 // Mouse buttons pressed since the input back end last took the mouse (bit 0 left, 1 right, 2
 // middle, 3 the fourth): a click made and let go between two reads still counts as one press.
 void SdlLatchMouseButton(int sdlButton);

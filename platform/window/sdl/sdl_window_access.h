@@ -17,3 +17,9 @@ void SetSdlWindowGoingAway(SdlWindowListener listener);
 // window does): a window covering its display is placed over it again where no window manager
 // would do it.
 void SdlWindowRemade(WindowHandle window);
+
+// Whether another X client destroyed the window's native window (asked of the X server each time,
+// one round trip, until it is found gone): nothing may be drawn on it any more, and what SDL made
+// on it (a renderer) is only forgotten, never destroyed. The window closes at the next look into
+// the queue.
+bool SdlWindowLost(SDL_Window* window);

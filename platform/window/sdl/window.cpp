@@ -17,11 +17,27 @@
 
 namespace {
 SDL_Window* gSdlWindows[kMaxWindows] = {};
+// Each window's X window (0 when not on X); whether another client destroyed it (for good), and
+// whether its close is still to be queued. Written by Xlib's error handler.
+unsigned long gXWindows[kMaxWindows] = {};
+::Display* gXDisplay = nullptr;
+volatile bool gXWindowLost[kMaxWindows] = {};
+volatile bool gXWindowCloseDue[kMaxWindows] = {};
 
 // While the queue is empty the loop sleeps this long per look: short against a frame (33 ms at
 // 30 frames per second), so frames are granted at most this late, yet an idle menu uses a
 // small part of a core instead of all of it.
 constexpr long kIdleNanoseconds = 200000;
+
+// Records the X window behind the SDL window in `slot`. SDL makes a new one when a renderer needs
+// another kind of window, so it is looked up again before each use.
+void NoteXWindow(int slot) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    const bool onX = gSdlWindows[slot] && SDL_GetWindowWMInfo(gSdlWindows[slot], &info) && info.subsystem == SDL_SYSWM_X11;
+    gXWindows[slot] = onX ? info.info.x11.window : 0;
+    if (onX) gXDisplay = info.info.x11.display;
+}
 
 int SlotOfSdlWindow(Uint32 windowId) {
     SDL_Window* window = SDL_GetWindowFromID(windowId);
@@ -237,6 +253,8 @@ bool WindowBackEndCreateWindow(int slot) {
         return false;
     }
     gSdlWindows[slot] = sdl;
+    gXWindowLost[slot] = gXWindowCloseDue[slot] = false;
+    NoteXWindow(slot);
     return true;
 }
 
@@ -246,14 +264,35 @@ SdlWindowListener gGoingAway = nullptr;
 void DestroySdlWindow(SDL_Window*& window) {
     if (!window) return;
     if (gGoingAway) gGoingAway(window);
-    SDL_DestroyWindow(window);
+    // SDL's teardown of a window whose X window is gone draws on it one last time (its GL context),
+    // which can crash the driver: such a window is only forgotten, the program being about to end.
+    if (!SdlWindowLost(window)) SDL_DestroyWindow(window);
     window = nullptr;
 }
 }  // namespace
 
+bool SdlWindowLost(SDL_Window* window) {
+    for (int i = 0; i < kMaxWindows; ++i) {
+        if (!window || gSdlWindows[i] != window) continue;
+        if (!gXWindowLost[i]) NoteXWindow(i);
+        if (!gXWindowLost[i] && gXWindows[i] && gXDisplay) {
+            // One round trip: a window another client destroyed answers with an error, which the
+            // error handler records before this returns.
+            XWindowAttributes attributes;
+            XGetWindowAttributes(gXDisplay, gXWindows[i], &attributes);
+        }
+        return gXWindowLost[i];
+    }
+    return false;
+}
+
 void SetSdlWindowGoingAway(SdlWindowListener listener) { gGoingAway = listener; }
 
-void WindowBackEndDestroyWindow(int slot) { DestroySdlWindow(gSdlWindows[slot]); }
+void WindowBackEndDestroyWindow(int slot) {
+    DestroySdlWindow(gSdlWindows[slot]);
+    gXWindows[slot] = 0;
+    gXWindowLost[slot] = gXWindowCloseDue[slot] = false;
+}
 
 namespace {
 // SDL asks the window manager to make a window cover its display (or to give it back its size)
@@ -317,10 +356,27 @@ bool WindowBackEndClientArea(int slot, WindowRect* client) {
     return true;
 }
 
+bool SdlXResourceGone(unsigned long resource) {
+    bool ours = false;
+    for (int i = 0; i < kMaxWindows; ++i) {
+        if (resource == 0 || gXWindows[i] != resource) continue;
+        if (!gXWindowLost[i]) gXWindowCloseDue[i] = true;
+        gXWindowLost[i] = true;
+        ours = true;
+    }
+    return ours;
+}
+
 void WindowBackEndPumpEvents() {
     if (!AnyWindow()) return;  // no events without a window; and no video start just to look
     SDL_Event event;
     while (SDL_PollEvent(&event)) HandleEvent(event);
+    // A window another client destroyed closes as its close box would, once.
+    for (int i = 0; i < kMaxWindows; ++i) {
+        if (!gXWindowCloseDue[i]) continue;
+        if (WindowInSlot(i).alive && !WindowCloseWaiting(i)) QueueWindowMessage(i, kMsgClose, 0, 0);
+        gXWindowCloseDue[i] = false;
+    }
 }
 
 bool WindowBackEndWaitForEvents() {
