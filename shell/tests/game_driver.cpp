@@ -1,21 +1,13 @@
 #include "shell/tests/game_driver.h"
 
-#include <dirent.h>
-#include <sys/wait.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 #include "platform/clock/clock.h"
 #include "platform/clock/headless/headless_clock.h"
 #include "platform/graphics/headless/headless_display.h"
-#include "platform/graphics/graphics_constants.h"
 #include "platform/window/headless/headless_events.h"
-#include "scene/scene_file.h"
 #include "shell/game_main.h"
 #include "shell/shell_globals.h"
 
@@ -61,44 +53,7 @@ void OnIdle(void* context) {
     state.framesRun += 1;
     HeadlessClock::AdvanceToCount(GlobalFrameTimer.nextDue);
 }
-
-void LinkOrCopy(const std::string& from, const std::string& to, bool copy) {
-    if (copy) {
-        std::system(("cp '" + from + "' '" + to + "'").c_str());
-    } else {
-        symlink(from.c_str(), to.c_str());
-    }
-}
 }  // namespace
-
-bool PrepareGameData(const char* source) {
-    mkdir("Data", 0755);
-    DIR* dir = opendir(source);
-    if (!dir) return false;
-    while (dirent* entry = readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name == "." || name == ".." || name == "Setup.vlf") continue;
-        LinkOrCopy(std::string(source) + "/" + name, "Data/" + name, name == "HighScore.dat");
-    }
-    closedir(dir);
-    return true;
-}
-
-bool WriteGameSetup(int windowed, int width, int height) {
-    SceneFile file;
-    file.Init();
-    SceneChunk* chunk = file.AddChunk();
-    if (!chunk) return false;
-    chunk->Init("velmora_init", static_cast<int32_t>(file.chunkCount));
-    chunk->setup.deviceGuid = kRgbDeviceGuid;
-    chunk->setup.windowed = windowed;
-    chunk->setup.width = width;
-    chunk->setup.height = height;
-    chunk->setup.bitsPerPixel = 16;
-    const bool written = file.Write("Data/Setup.vlf");
-    file.Release();
-    return written;
-}
 
 GameRun RunGame(int frameLimit, const FrameHook& hook) {
     if (gGameHasRun) {
@@ -127,22 +82,3 @@ bool SaveFrame(const std::string& path) { return HeadlessWriteFramePng(path.c_st
 
 void DrawFrames(bool draw) { HeadlessSkipDrawing(!draw); }
 
-int StartRealGame(const char* program, const char* display) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        setenv("DISPLAY", display, 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        execl(program, "quorvik", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    return pid;
-}
-
-bool WaitForGameExit(int pid, int milliseconds, int* status) {
-    for (int waited = 0; waited <= milliseconds; waited += 50) {
-        if (waitpid(pid, status, WNOHANG) == pid) return true;
-        const timespec pause{0, 50 * 1000000L};
-        nanosleep(&pause, nullptr);
-    }
-    return false;
-}

@@ -11,14 +11,7 @@
 #include <functional>
 #include <string>
 
-// Fills the working folder's Data folder from a generated one (`source`): every entry linked,
-// except the high-score table, which the game rewrites and is copied. False when `source` cannot
-// be read.
-bool PrepareGameData(const char* source);
-
-// Writes Data/Setup.vlf: the primary display, the software device, the given mode. False when it
-// cannot be written.
-bool WriteGameSetup(int windowed, int width, int height);
+#include "shell/tests/game_files.h"
 
 struct GameRun {
     int exitCode = -1;
@@ -32,12 +25,6 @@ using FrameHook = std::function<void(int frame)>;
 // Runs GameMain. After `frameLimit` frames the close box is pressed; a game still running 300
 // frames later ends the process with a failure.
 GameRun RunGame(int frameLimit, const FrameHook& hook);
-
-// Starts the real quorvik program (SDL back ends) at `program` in the working folder, on the X
-// display `display`, without sound. Returns its process id, or -1.
-int StartRealGame(const char* program, const char* display);
-// Waits up to `milliseconds` for the process to end; true with its wait status when it did.
-bool WaitForGameExit(int pid, int milliseconds, int* status);
 
 // The last presented frame as a PNG at `path` (for a look at what the player saw).
 bool SaveFrame(const std::string& path);
