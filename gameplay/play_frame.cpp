@@ -51,6 +51,18 @@ void Logic(float moveX, bool fireHeld) {
     PlayCamera.Update();
 }
 
+// While nothing moves (paused, or the window in the background) the scene is still drawn where
+// everything stands: the matrices follow the placements without moving anything. A game that
+// begins in the background has had no frame of logic to set them, the view among them.
+void PoseScene() {
+    for (RockShield& rock : RockShields) rock.instance.Update();
+    for (Alien& alien : Aliens) alien.instance.Update();
+    GlobalShip.instance.Update();
+    Backdrop.Update();
+    Earth.Update();
+    PlayCamera.Update();
+}
+
 void DrawShots(Shot (&pool)[kShotSlots], LensFlare& flare) {
     for (Shot& shot : pool) {
         if (shot.state != ShotFlying) continue;
@@ -142,7 +154,11 @@ void PlayFrame() {
     GlobalMouse.Read();
     const float moveX = GlobalMouse.dx / 3.0f;
     const bool fireHeld = GlobalMouse.leftButton != 0;
-    if (PlayMode != Paused && PlayMode != Inactive) Logic(moveX, fireHeld);
+    if (PlayMode != Paused && PlayMode != Inactive) {
+        Logic(moveX, fireHeld);
+    } else {
+        PoseScene();
+    }
 
     ClearScreen();
     RenderDevice* device = GlobalRenderer.device;

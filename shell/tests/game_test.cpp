@@ -24,6 +24,7 @@
 #include "shell/shell_globals.h"
 #include "shell/tests/game_folder_test.h"
 #include "shell/tests/input_script.h"
+#include "tests/support/golden_image.h"
 
 namespace {
 // With the fade's step counts (a fade-in takes 101 steps, a fade-out 67, and a fade's start takes
@@ -540,9 +541,11 @@ TEST_P(GameLosingFocusAtAFade, IsInactiveUntilTheWindowComesBack) {
         }
         // Back well after the fade has ended.
         if (away && start && frame == std::max(away, start) + 150) {
+            SaveFrame("inactive.png");
             HeadlessEvents::PushFocus(kActivateClick);
             back = frame;
         }
+        if (back && frame == back + 2) SaveFrame("resumed.png");
     });
     ASSERT_GT(start, 0);
     ASSERT_GT(back, 0);
@@ -553,6 +556,15 @@ TEST_P(GameLosingFocusAtAFade, IsInactiveUntilTheWindowComesBack) {
         EXPECT_NE(modes[k], Running) << "frame " << k << " of the game ran in the background";
     }
     EXPECT_EQ(modes[lastAway + 1], Running) << "the window came back and play resumed";
+    // Meanwhile the scene was drawn where it stands: the frame shown in the background is the
+    // one play resumes from, but for what a frame of play moves.
+    GoldenPicture inactive, resumed;
+    ASSERT_TRUE(ReadPng("inactive.png", inactive));
+    ASSERT_TRUE(ReadPng("resumed.png", resumed));
+    ASSERT_EQ(inactive.pixels.size(), resumed.pixels.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < inactive.pixels.size(); ++i) differing += inactive.pixels[i] != resumed.pixels[i];
+    EXPECT_LT(differing, inactive.pixels.size() / 10) << differing << " pixels changed when play resumed";
 }
 
 INSTANTIATE_TEST_SUITE_P(
