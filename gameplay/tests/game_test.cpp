@@ -16,8 +16,9 @@
 #include "shell/tests/game_folder_test.h"
 
 namespace {
-// The menu takes input 48 frames into its fade-in, which begins after the two splash pictures.
-constexpr int kMenuInputFrame = 566 + 1 + 48;
+// The menu takes input 49 frames into its fade-in, which begins after the two splash pictures; that
+// frame drops what came before, so input counts from the frame after.
+constexpr int kMenuInputFrame = 566 + 1 + 50;
 
 class WholeGame : public GameFolderTest {};
 
