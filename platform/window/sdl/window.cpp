@@ -18,11 +18,12 @@
 namespace {
 SDL_Window* gSdlWindows[kMaxWindows] = {};
 // Each window's X window (0 when not on X); whether another client destroyed it (for good), and
-// whether its close is still to be queued. Written by Xlib's error handler.
+// whether its close is still to be queued. Written by Xlib's error handler, which runs inside an
+// Xlib call on this thread.
 unsigned long gXWindows[kMaxWindows] = {};
 ::Display* gXDisplay = nullptr;
-volatile bool gXWindowLost[kMaxWindows] = {};
-volatile bool gXWindowCloseDue[kMaxWindows] = {};
+bool gXWindowLost[kMaxWindows] = {};
+bool gXWindowCloseDue[kMaxWindows] = {};
 
 // While the queue is empty the loop sleeps this long per look: short against a frame (33 ms at
 // 30 frames per second), so frames are granted at most this late, yet an idle menu uses a
