@@ -19,8 +19,9 @@
 #include "tests/support/allocation_counter.h"
 
 namespace {
-// The first frame at which the menu takes input (two splash pictures, then half the menu's fade).
-constexpr int kMenuInputFrame = 566 + 48;
+// Two splash pictures, then half the menu's fade: the menu begins taking input 49 frames into its
+// fade (frame 566 + 49), dropping what came before; input given from the next frame on counts.
+constexpr int kMenuInputFrame = 566 + 50;
 
 class GameControls : public GameFolderTest {
 protected:

@@ -1,7 +1,7 @@
 // One table of cases that the headless and the SDL input back ends must agree on, so tests on the
-// headless twin meet the input a real player gives: presses are kept until a read takes them,
-// movement adds up between reads, a tapped key is not in the key state, and focus lost and regained
-// arrives as the same activation messages, with what happened meanwhile dropped. Built twice, with
+// headless twin meet the input a real player gives: presses of buttons and keys are kept until a
+// read takes them, movement adds up between reads, and focus lost and regained arrives as the same
+// activation messages, with what happened meanwhile dropped. Built twice, with
 // the headless hand and with the SDL hand (player_hand.h).
 
 #include <gtest/gtest.h>
@@ -67,7 +67,7 @@ const AgreementCase kCases[] = {
     {"TwoClicksBetweenTwoReadsAreOnePress", {kDown, kUp, kDown, kUp, Read(0, 0, 1), Read(0, 0, 0)}},
     {"AHeldButtonStaysDownUntilLetGo", {kDown, Read(0, 0, 1), Read(0, 0, 1), kUp, Read(0, 0, 0)}},
     {"AHeldKeyIsInTheKeyStateUntilLetGo", {kKeyDown, Keys(1), Keys(1), kKeyUp, Keys(0)}},
-    {"AKeyTappedBetweenTwoReadsIsNotInTheKeyState", {kKeyDown, kKeyUp, Keys(0)}},
+    {"AKeyTappedBetweenTwoReadsIsReadOnce", {kKeyDown, kKeyUp, Keys(1), Keys(0)}},
     {"FocusLostAndRegainedDropsWhatHappenedMeanwhile",
      {kAway, Activated(kActivateInactive), kReadLost, Move(20, 10), kDown, kUp, kBack, Activated(kActivateActive),
       Read(0, 0, 0), Move(7, 0), Read(7, 0, 0)}},
