@@ -78,13 +78,18 @@ public:
         if (Chance(60)) {
             const uint32_t key = kKeys[1 + Below(sizeof kKeys / sizeof kKeys[0] - 1)];
             const uint32_t modifiers = Chance(200) ? kModShift : Chance(100) ? kModControl : 0;
-            HeadlessEvents::PushKey(key, modifiers);
+            // On the menu the arrows and Return or Space move and click as the mouse does: the
+            // mouse's rules above keep it off the last item, so those keys are left out there.
+            if (!onMenu || !WorksTheMenu(key)) HeadlessEvents::PushKey(key, modifiers);
         }
         if (Chance(30)) HeadlessEvents::PushChar(static_cast<uint8_t>(1 + Below(255)));
-        if (Chance(3)) HeadlessEvents::PushText("ACE\r");
+        if (Chance(3) && !onMenu) HeadlessEvents::PushText("ACE\r");
     }
 
 private:
+    static bool WorksTheMenu(uint32_t key) {
+        return key == kKeyUp || key == kKeyDown || key == kKeyReturn || key == kKeySpace;
+    }
     // True with a chance of `perMille` in 1000.
     bool Chance(uint32_t perMille) { return Below(1000) < perMille; }
     uint32_t Below(uint32_t n) { return static_cast<uint32_t>(random_() % n); }
