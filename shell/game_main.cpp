@@ -41,8 +41,9 @@ uint32_t MicrosecondsUntilDue() {
     return static_cast<uint32_t>(microseconds < 100000 ? microseconds : 100000);
 }
 
-// The display went away for good: no window call can work any more, so the table is saved (as at
-// any other end) and the program ends at once.
+// The display went away for good, or another program destroyed the game window while it was being
+// drawn on: no window call can be trusted any more, so the table is saved (as at any other end) and
+// the program ends at once.
 void OnDisplayLost() {
     if (StartupComplete) GlobalHighScoreTable.Save();
     std::_Exit(0);

@@ -229,17 +229,10 @@ TEST_F(SdlGame, SavesTheTableAndEndsWhenTheDisplayGoesAway) {
 
 TEST_F(SdlGame, SavesTheTableAndEndsWhenAnotherClientDestroysTheWindow) {
     // What `xdotool windowclose` does: another X client destroys the game's window.
-    const pid_t game = StartGame();
-    ASSERT_GT(game, 0);
-    XSetErrorHandler(IgnoreXErrors);
-    Display* display = XOpenDisplay(DisplayName().c_str());
-    ASSERT_NE(display, nullptr);
+    Display* display = nullptr;
     Window window = 0;
-    for (int i = 0; i < 100 && !window; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        window = FindWindow(display, "Quorvik");
-    }
-    ASSERT_NE(window, 0u) << "the game window did not open";
+    ASSERT_NO_FATAL_FAILURE(StartAndWatch(&display, &window));
+    const pid_t game = GamePid();
     std::this_thread::sleep_for(std::chrono::seconds(3));  // past start-up, on the first splash
     window = FindWindow(display, "Quorvik");  // the one drawn on now (set-up may re-make it)
     ASSERT_NE(window, 0u);
@@ -251,7 +244,7 @@ TEST_F(SdlGame, SavesTheTableAndEndsWhenAnotherClientDestroysTheWindow) {
     XCloseDisplay(display);
     ASSERT_TRUE(ended) << "the game did not end when its window was destroyed";
     GameEnded();
-    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(ReadFile("Data/HighScore.dat").size(), 150u) << "the table was saved on the way out";
 }

@@ -31,6 +31,14 @@ int OnXError(::Display*, XErrorEvent* error) {
     static int reported = 0;
     if ((error->error_code == BadWindow || error->error_code == BadDrawable) && SdlXResourceGone(error->resourceid)) {
         if (reported++ == 0) std::fprintf(stderr, "Quorvik: another program destroyed the game window; closing\n");
+        // Found gone by a request of the GL driver's, in the middle of drawing on it: the driver
+        // goes on with the window's garbage size and can crash, so the program ends here as when
+        // the display goes away (the table saved first). Found by the window back end's own
+        // question, the window closes as its close box would.
+        if (!SdlProbingWindow() && gDisplayLost) {
+            gDisplayLost();
+            std::_Exit(0);
+        }
         return 0;
     }
     if (reported < 3) {

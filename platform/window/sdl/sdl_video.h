@@ -16,6 +16,9 @@ void SdlVideoRelease();
 // longer exists (another client destroyed it): a window of ours that went so is closed at the next
 // look into the queue. True when it was one of ours. Must not call Xlib.
 bool SdlXResourceGone(unsigned long resource);
+// True while the window back end itself asks the X server whether a window still exists; any other
+// request that finds our window gone may be the GL driver's, in the middle of drawing on it.
+bool SdlProbingWindow();
 
 // Mouse buttons pressed since the input back end last took the mouse (bit 0 left, 1 right, 2
 // middle, 3 the fourth): a click made and let go between two reads still counts as one press.

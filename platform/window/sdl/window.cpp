@@ -262,15 +262,23 @@ bool WindowBackEndCreateWindow(int slot) {
 namespace {
 SdlWindowListener gGoingAway = nullptr;
 
-void DestroySdlWindow(SDL_Window*& window) {
+bool gProbing = false;  // SdlWindowLost's own question to the X server is under way
+
+void DestroySdlWindow(int slot) {
+    SDL_Window*& window = gSdlWindows[slot];
     if (!window) return;
     if (gGoingAway) gGoingAway(window);
+    const bool lost = SdlWindowLost(window);
+    gXWindows[slot] = 0;  // what the X server says about it from here on answers SDL's own teardown
     // SDL's teardown of a window whose X window is gone draws on it one last time (its GL context),
     // which can crash the driver: such a window is only forgotten, the program being about to end.
-    if (!SdlWindowLost(window)) SDL_DestroyWindow(window);
+    if (!lost) SDL_DestroyWindow(window);
     window = nullptr;
+    gXWindowLost[slot] = gXWindowCloseDue[slot] = false;
 }
 }  // namespace
+
+bool SdlProbingWindow() { return gProbing; }
 
 bool SdlWindowLost(SDL_Window* window) {
     for (int i = 0; i < kMaxWindows; ++i) {
@@ -280,7 +288,9 @@ bool SdlWindowLost(SDL_Window* window) {
             // One round trip: a window another client destroyed answers with an error, which the
             // error handler records before this returns.
             XWindowAttributes attributes;
+            gProbing = true;
             XGetWindowAttributes(gXDisplay, gXWindows[i], &attributes);
+            gProbing = false;
         }
         return gXWindowLost[i];
     }
@@ -289,11 +299,7 @@ bool SdlWindowLost(SDL_Window* window) {
 
 void SetSdlWindowGoingAway(SdlWindowListener listener) { gGoingAway = listener; }
 
-void WindowBackEndDestroyWindow(int slot) {
-    DestroySdlWindow(gSdlWindows[slot]);
-    gXWindows[slot] = 0;
-    gXWindowLost[slot] = gXWindowCloseDue[slot] = false;
-}
+void WindowBackEndDestroyWindow(int slot) { DestroySdlWindow(slot); }
 
 namespace {
 // SDL asks the window manager to make a window cover its display (or to give it back its size)
@@ -337,6 +343,7 @@ void WindowBackEndShowWindow(int slot, bool show) {
 
 void SdlWindowRemade(WindowHandle window) {
     const int slot = WindowSlotOf(window);
+    if (slot >= 0) NoteXWindow(slot);
     if (slot >= 0 && WindowInSlot(slot).visible && WindowInSlot(slot).fullScreen) PlaceWithoutManager(slot);
 }
 
@@ -428,6 +435,6 @@ void WindowBackEndShowMessageBox(int ownerSlot, const char* text, const char* ca
 
 void WindowBackEndRelease() {
     SdlCloseGamepads();
-    for (SDL_Window*& window : gSdlWindows) DestroySdlWindow(window);
+    for (int slot = 0; slot < kMaxWindows; ++slot) DestroySdlWindow(slot);
     SdlVideoRelease();
 }
