@@ -1,11 +1,6 @@
 #include "frontend/high_score_table.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -13,7 +8,9 @@
 #include "frontend/bitmap_font.h"
 #include "frontend/frontend_globals.h"
 #include "input/input_globals.h"
+#include "platform/files/data_file_read.h"
 #include "platform/files/data_path.h"
+#include "platform/files/file_replacement.h"
 #include "render/render_globals.h"
 
 namespace {
@@ -34,90 +31,23 @@ int16_t Truncate16(float value) {
     return static_cast<int16_t>(value);
 }
 
-bool SaveFailed(const char* what, const char* path, int error) {
-    std::fprintf(stderr, "The high-score table could not be saved to %s: %s: %s\n", path, what,
-                 std::strerror(error));
-    return false;
-}
-
-// The table's file replaced whole: the ten records, then whatever the old file held after its
-// first 150 bytes. Written into `temp` beside it and renamed over it only once on the disk.
-bool ReplaceFile(const char* path, const char* temp, const uint8_t records[kTableSize]) {
-    const int fd = open(temp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return SaveFailed("cannot create the new file", temp, errno);
-    FILE* out = fdopen(fd, "wb");
-    if (!out) {
-        const int error = errno;
-        close(fd);
-        unlink(temp);
-        return SaveFailed("cannot open the new file", temp, error);
-    }
-    const char* failure = nullptr;
-    int error = 0;
-    if (std::fwrite(records, 1, kTableSize, out) != static_cast<size_t>(kTableSize)) {
-        failure = "cannot write the records";
-        error = errno;
-    }
-    if (FILE* old = std::fopen(path, "rb")) {
-        struct stat info;
-        if (fstat(fileno(old), &info) == 0) fchmod(fd, info.st_mode & 07777);
+// The new file: the ten records, then whatever the old file held after its first 150 bytes.
+bool WriteTable(FILE* out, const void* context) {
+    const uint8_t* records = static_cast<const uint8_t*>(context);
+    if (std::fwrite(records, 1, kTableSize, out) != static_cast<size_t>(kTableSize)) return false;
+    FILE* old = OpenDataFile(kHighScorePath, "rb");
+    if (!old) return true;
+    bool copied = true;
+    if (std::fseek(old, kTableSize, SEEK_SET) == 0) {
         char buffer[4096];
-        if (!failure && std::fseek(old, kTableSize, SEEK_SET) == 0) {
-            size_t n;
-            while (!failure && (n = std::fread(buffer, 1, sizeof buffer, old)) > 0) {
-                if (std::fwrite(buffer, 1, n, out) != n) {
-                    failure = "cannot write the bytes after the records";
-                    error = errno;
-                }
-            }
-            if (!failure && std::ferror(old)) {
-                failure = "cannot read the old file";
-                error = errno;
-            }
+        size_t n;
+        while (copied && (n = std::fread(buffer, 1, sizeof buffer, old)) > 0) {
+            copied = std::fwrite(buffer, 1, n, out) == n;
         }
-        std::fclose(old);
+        if (std::ferror(old)) copied = false;
     }
-    if (!failure && std::fflush(out) != 0) {
-        failure = "cannot write the new file";
-        error = errno;
-    }
-    if (!failure && fsync(fd) != 0) {
-        failure = "cannot flush the new file to the disk";
-        error = errno;
-    }
-    if (std::fclose(out) != 0 && !failure) {
-        failure = "cannot close the new file";
-        error = errno;
-    }
-    if (!failure && std::rename(temp, path) != 0) {
-        failure = "cannot replace the old file";
-        error = errno;
-    }
-    if (failure) {
-        unlink(temp);
-        return SaveFailed(failure, path, error);
-    }
-    return true;
-}
-
-// The rename itself reaches the disk with the folder's entries.
-void SyncFolderOf(const char* path) {
-    char folder[kMaxDataPath];
-    const char* slash = std::strrchr(path, '/');
-    if (slash) {
-        const size_t n = static_cast<size_t>(slash - path);
-        std::memcpy(folder, path, n);
-        folder[n] = '\0';
-    } else {
-        std::strcpy(folder, ".");
-    }
-    const int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    if (fsync(fd) != 0) {
-        std::fprintf(stderr, "The high-score table was saved, but its folder %s could not be flushed: %s\n", folder,
-                     std::strerror(errno));
-    }
-    close(fd);
+    std::fclose(old);
+    return copied;
 }
 }  // namespace
 
@@ -140,9 +70,13 @@ void HighScoreTable::FormatRow(int i) {
 void HighScoreTable::Load(BitmapFont* font) {
     uint8_t bytes[kTableSize] = {};
     size_t got = 0;
-    if (FILE* file = OpenDataFile(kHighScorePath, "rb")) {
-        got = std::fread(bytes, 1, sizeof bytes, file);
-        std::fclose(file);
+    int error = 0;
+    fileUnreadable = ReadDataFileStart(kHighScorePath, bytes, sizeof bytes, &got, &error) == DataFileRead::Unreadable;
+    if (fileUnreadable) {
+        std::fprintf(stderr,
+                     "The high-score table %s could not be read (%s): this session plays with an empty table "
+                     "and will not save it, so the file is left as it is.\n",
+                     kHighScorePath, std::strerror(error));
     }
     const float cellWidth = font ? font->cellWidth : 0.0f;
     const float cellHeight = font ? font->cellHeight : 0.0f;
@@ -165,12 +99,7 @@ void HighScoreTable::Load(BitmapFont* font) {
 }
 
 bool HighScoreTable::Save() {
-    char path[kMaxDataPath];
-    if (!ResolveDataPath(kHighScorePath, path, sizeof path)) {
-        return SaveFailed("the path is refused", kHighScorePath, EINVAL);
-    }
-    char temp[kMaxDataPath + 8];
-    std::snprintf(temp, sizeof temp, "%s.tmp", path);
+    if (fileUnreadable) return false;   // said at the load
     uint8_t records[kTableSize];
     for (int i = 0; i < kHighScoreRows; ++i) {
         uint8_t* record = records + i * kHighScoreRecordSize;
@@ -178,9 +107,10 @@ bool HighScoreTable::Save() {
         WriteU32(record + 7, rows[i].score);
         WriteU32(record + 11, rows[i].wave);
     }
-    if (!ReplaceFile(path, temp, records)) return false;
-    SyncFolderOf(path);
-    return true;
+    char why[160];
+    if (ReplaceDataFile(kHighScorePath, WriteTable, records, why, sizeof why)) return true;
+    std::fprintf(stderr, "The high-score table could not be saved to %s: %s\n", kHighScorePath, why);
+    return false;
 }
 
 void HighScoreTable::ReleaseRows() {

@@ -20,16 +20,22 @@ constexpr int kHighScoreNameSize = 7;
 
 struct HighScoreTable {
     HighScoreEntry rows[kHighScoreRows];
+    // The file is there but could not be read (no permission, an I/O error, no file handle left):
+    // the player's scores may be in it, so this table is never saved over it.
+    bool fileUnreadable = false;
 
     // Reads the file and lays the rows out centred on the screen in `font` (the renderer must
     // exist). A missing file gives an empty table; a short one fills the rows it holds whole and
-    // leaves the others empty.
+    // leaves the others empty. A file that is there but cannot be read gives an empty table too,
+    // says once on stderr that the scores could not be read and will not be saved, and sets
+    // fileUnreadable.
     void Load(BitmapFont* font);
     // Writes the ten records, keeping what the file holds after them, and creates the file when it
-    // is missing. The file is replaced whole (a new file beside it, flushed to the disk, renamed
-    // over the old one), so a crash or a full disk leaves the old table or the new one, never a
-    // mixture. False, after a line on stderr, when it could not be written; the old file is then
-    // untouched.
+    // is missing. The file is replaced whole (ReplaceDataFile: an exclusive temporary file beside
+    // it, synced, renamed over it; a symbolic link keeps its link), so a crash or a full disk
+    // leaves the old table or the new one, never a mixture. False, after a line on stderr, when it
+    // could not be written; the old file is then untouched. False at once, writing nothing, when
+    // the file could not be read at the load.
     bool Save();
     // Releases the rows' boxes; harmless when repeated.
     void ReleaseRows();

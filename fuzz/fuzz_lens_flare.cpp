@@ -17,7 +17,7 @@
 #include "render/render_globals.h"
 #include "render/renderer.h"
 #include "scene/lens_flare.h"
-#include "scene/scene_file.h"
+#include "scene/setup_file.h"
 #include "scene/scene_globals.h"
 #include "scene/scene_services.h"
 #include "tests/support/fuzz_input_folder.h"
@@ -51,18 +51,9 @@ void WritePicture(const char* path) {
 }
 
 void WriteSetup() {
-    SceneFile file;
-    file.Init();
-    SceneChunk* chunk = file.AddChunk();
-    if (!chunk) std::abort();
-    chunk->Init("velmora_init", static_cast<int32_t>(file.chunkCount));
-    chunk->setup.deviceGuid = kRgbDeviceGuid;
-    chunk->setup.windowed = 1;
-    chunk->setup.width = 64;
-    chunk->setup.height = 48;
-    chunk->setup.bitsPerPixel = 16;
-    if (!file.Write("Data/Setup.vlf")) std::abort();
-    file.Release();
+    char why[128];
+    const SetupRecord record = SetupRecord::ForMode(kRgbDeviceGuid, 1, 64, 48);
+    if (!WriteSetupFile(record, kSetupFilePath, why, sizeof why)) std::abort();
 }
 
 void StartRenderer() {

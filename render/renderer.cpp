@@ -7,7 +7,7 @@
 #include "platform/graphics/graphics_constants.h"
 #include "platform/window/window.h"
 #include "render/render_globals.h"
-#include "render/setup_file.h"
+#include "scene/setup_file.h"
 
 Renderer GlobalRenderer;
 float ScreenLeft = 0.0f, ScreenTop = 0.0f;
@@ -52,9 +52,10 @@ int32_t FindZBufferFormat(PixelFormatDesc* format, void* context) {
 
 int32_t CreateRender(WindowHandle window) {
     Renderer& r = GlobalRenderer;
-    // Start-up has checked that the file exists; a damaged one gives the all-zero record rather
-    // than a read past the chunks.
-    const SetupRecord setup = ReadSetupFile("Data/Setup.vlf");
+    // Start-up has read the same file; one that cannot be read as a setup record (gone or
+    // damaged since) gives the all-zero record: the software device, full screen.
+    SetupRecord setup;
+    ReadSetupFile(kSetupFilePath, &setup);
     r.deviceKind = DeviceKindOf(setup.deviceGuid);
     r.windowed = static_cast<uint8_t>(setup.windowed & 0xFF);
     const uint32_t memory = r.deviceKind == Software ? kCapsSystemMemory : 0;

@@ -10,7 +10,7 @@ ChunkKind SceneChunk::Kind() const {
     if (std::strcmp(keyword, "flare") == 0) return ChunkKind::Flare;
     if (std::strcmp(keyword, "lens_flare") == 0) return ChunkKind::LensFlare;
     if (std::strcmp(keyword, "path") == 0) return ChunkKind::Path;
-    if (std::strcmp(keyword, "velmora_init") == 0) return ChunkKind::Setup;
+    if (std::strcmp(keyword, kSetupKeyword) == 0) return ChunkKind::Setup;
     return ChunkKind::None;
 }
 

@@ -85,14 +85,18 @@ bool SceneFile::Read(const char* path) {
 bool SceneFile::Write(const char* path) const {
     FILE* file = OpenDataFile(path, "wb");
     if (!file) return false;
-    std::fprintf(file, "%s\nt\n%d\n\n%u\n\n", version, headerNumber, chunkCount + 1);
-    for (uint32_t i = 0; i < chunkCount; ++i) {
-        chunks[i].Write(file);
-        std::fputc('\n', file);
-    }
-    std::fputs("end_of_file\n{\n \n}", file);
-    const bool written = !std::ferror(file);
+    const bool written = WriteTo(file);
     return std::fclose(file) == 0 && written;
+}
+
+bool SceneFile::WriteTo(FILE* out) const {
+    std::fprintf(out, "%s\nt\n%d\n\n%u\n\n", version, headerNumber, chunkCount + 1);
+    for (uint32_t i = 0; i < chunkCount; ++i) {
+        chunks[i].Write(out);
+        std::fputc('\n', out);
+    }
+    std::fputs("end_of_file\n{\n \n}", out);
+    return !std::ferror(out);
 }
 
 void SceneFile::Release() {

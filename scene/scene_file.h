@@ -4,6 +4,7 @@
 // chunks and releases it at once.
 
 #include <cstdint>
+#include <cstdio>
 
 #include "diag/owned.h"
 #include "scene/scene_chunk.h"
@@ -27,6 +28,8 @@ struct SceneFile {
     bool ReadText(const char* text, uint64_t length);
     // Creates or replaces the file; false when it cannot be created or written.
     bool Write(const char* path) const;
+    // Writes the whole text into `out` (left open); false when a write failed.
+    bool WriteTo(FILE* out) const;
     // Empties everything; harmless when repeated.
     void Release();
 };

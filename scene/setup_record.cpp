@@ -18,6 +18,16 @@ void WriteGuid(FILE* file, const Guid& guid) {
 }
 }  // namespace
 
+SetupRecord SetupRecord::ForMode(const Guid& device, int32_t windowed, int32_t width, int32_t height) {
+    SetupRecord record;
+    record.deviceGuid = device;
+    record.windowed = windowed;
+    record.width = width;
+    record.height = height;
+    record.bitsPerPixel = 16;
+    return record;
+}
+
 bool SetupRecord::Read(SceneTextReader& reader) {
     ReadGuid(reader, displayDriverGuid);
     ReadGuid(reader, deviceGuid);

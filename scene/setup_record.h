@@ -9,6 +9,8 @@
 
 class SceneTextReader;
 
+inline constexpr char kSetupKeyword[] = "velmora_init";
+
 struct SetupRecord {
     Guid displayDriverGuid;   // all zero for the primary display driver
     Guid deviceGuid;          // the chosen device type
@@ -16,6 +18,10 @@ struct SetupRecord {
     int32_t width = 0;
     int32_t height = 0;
     int32_t bitsPerPixel = 0; // always 16
+
+    // The primary display driver, `device`, window (1) or full screen (0), the size, 16 bits a
+    // pixel.
+    static SetupRecord ForMode(const Guid& device, int32_t windowed, int32_t width, int32_t height);
 
     bool Read(SceneTextReader& reader);
     void Write(FILE* file) const;

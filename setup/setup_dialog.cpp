@@ -4,9 +4,8 @@
 #include <cstring>
 
 #include "platform/graphics/graphics_constants.h"
-#include "scene/scene_file.h"
+#include "scene/setup_file.h"
 #include "setup/driver_enumeration.h"
-#include "setup/safe_scene_file_write.h"
 #include "setup/setup_globals.h"
 
 namespace {
@@ -184,18 +183,6 @@ void PreselectDefaults() {
     if (chosen >= 0) Select(kResolutionList, chosen);
 }
 
-// The saved choice: chunk 0 of "Data/Setup.vlf" when it is a setup record. A file that is
-// missing, damaged, empty or holds some other chunk first gives none, and the defaults are
-// proposed instead.
-bool ReadSavedChoice(SetupRecord* record) {
-    SceneFile file;
-    file.Init();
-    const bool found = file.Read(kSetupFilePath) && file.chunkCount > 0 && file.chunks[0].Kind() == ChunkKind::Setup;
-    if (found) *record = file.chunks[0].setup;
-    file.Release();
-    return found;
-}
-
 void ChangeAcceleration() {
     const RememberedText screenMode = Remember(kScreenModeList);
     FillScreenModeList();
@@ -225,15 +212,7 @@ void Save() {
     const ModeEntry* mode = SelectedMode(driver);
     if (!mode) return SaveError("Please select a Resolution");
 
-    SceneFile file;
-    file.Init();
-    SceneChunk* chunk = file.AddChunk();
-    if (!chunk) {
-        file.Release();
-        return SaveError("Data/Setup.vlf could not be saved: out of memory.");
-    }
-    chunk->Init("velmora_init", static_cast<int32_t>(file.chunkCount));
-    SetupRecord& record = chunk->setup;
+    SetupRecord record;
     record.displayDriverGuid = driver->guid;
     record.deviceGuid = device->guid;
     record.width = static_cast<int32_t>(mode->width);
@@ -241,9 +220,7 @@ void Save() {
     record.bitsPerPixel = static_cast<int32_t>(mode->bitsPerPixel);
     record.windowed = SelectedTextIs(kScreenModeList, kWindowText) ? 1 : 0;
     char why[128];
-    const bool written = WriteSceneFileSafely(file, kSetupFilePath, why, sizeof why);
-    file.Release();
-    if (!written) {
+    if (!WriteSetupFile(record, kSetupFilePath, why, sizeof why)) {
         char text[256];
         std::snprintf(text, sizeof text, "Data/Setup.vlf could not be saved (%s); the file is left as it was.", why);
         return SaveError(text);
@@ -298,7 +275,9 @@ bool SetupDialog::Show() {
         return false;
     }
     SetupRecord saved;
-    if (ReadSavedChoice(&saved)) PreselectSaved(saved);
+    // A file that is missing, damaged or holds some other chunk first gives no saved choice: the
+    // defaults are proposed instead.
+    if (ReadSetupFile(kSetupFilePath, &saved)) PreselectSaved(saved);
     else PreselectDefaults();
     return true;
 }

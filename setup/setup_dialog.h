@@ -19,8 +19,6 @@ constexpr int kSetupSaved = 0;
 constexpr int kSetupCancelled = 1;
 constexpr int kSetupCannotRun = 2;
 
-constexpr char kSetupFilePath[] = "Data/Setup.vlf";
-
 struct SetupDialog {
     DialogHandle dialog = nullptr;
 

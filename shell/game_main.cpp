@@ -10,7 +10,7 @@
 #include "input/input_globals.h"
 #include "platform/window/window.h"
 #include "render/renderer.h"
-#include "scene/scene_file.h"
+#include "scene/setup_file.h"
 #include "shell/main_window.h"
 #include "shell/shell_globals.h"
 #include "shell/startup_stages.h"
@@ -21,17 +21,6 @@ namespace {
 constexpr char kSetupHint[] =
     "Choose the display settings first: ./play.sh runs the setup tool when Data/Setup.vlf is missing, "
     "or run build/release/setup/setup from the game folder (quorvik-setup for an installed game).";
-
-// Chunk 0 of the setup file when it is a setup record. A file that opens but holds anything else
-// is refused like a missing one: the game cannot pick a window or a resolution from it.
-bool ReadSetup(SetupRecord* setup) {
-    SceneFile file;
-    file.Init();
-    const bool usable = file.Read(kSetupPath) && file.chunkCount > 0 && file.chunks[0].Kind() == ChunkKind::Setup;
-    if (usable) *setup = file.chunks[0].setup;
-    file.Release();
-    return usable;
-}
 
 uint32_t MicrosecondsUntilDue() {
     const FrameTimer& timer = GlobalFrameTimer;
@@ -51,7 +40,7 @@ void OnDisplayLost() {
 
 void StartUp(InstanceHandle instance) {
     SetupRecord setup;
-    if (!ReadSetup(&setup)) {
+    if (!ReadSetupFile(kSetupFilePath, &setup)) {
         ShowMessageBox(nullptr, "Please run Setup.exe before running the game.", "Could Not Load Setup.vlf",
                        kMessageBoxOk);
         std::fprintf(stderr, "%s\n", kSetupHint);

@@ -21,7 +21,7 @@
 #include "platform/graphics/headless/headless_display.h"
 #include "platform/window/window.h"
 #include "render/renderer.h"
-#include "scene/scene_file.h"
+#include "scene/setup_file.h"
 #include "scene/scene_services.h"
 #include "tests/support/golden_image.h"
 
@@ -75,19 +75,11 @@ void RemoveScratch(const std::string& scratch) {
 
 // A windowed hardware device of the sheet's cell size.
 bool WriteSheetSetup() {
-    SceneFile file;
-    file.Init();
-    SceneChunk* chunk = file.AddChunk();
-    if (!chunk) return false;
-    chunk->Init("velmora_init", 1);
-    chunk->setup.deviceGuid = kHalDeviceGuid;
-    chunk->setup.windowed = 1;
-    chunk->setup.width = kSheetCellWidth;
-    chunk->setup.height = kSheetCellHeight;
-    chunk->setup.bitsPerPixel = 16;
-    const bool written = file.Write("Data/Setup.vlf");
-    file.Release();
-    return written;
+    char why[128];
+    const SetupRecord record = SetupRecord::ForMode(kHalDeviceGuid, 1, kSheetCellWidth, kSheetCellHeight);
+    if (WriteSetupFile(record, kSetupFilePath, why, sizeof why)) return true;
+    std::fprintf(stderr, "model_sheet: %s could not be written: %s\n", kSetupFilePath, why);
+    return false;
 }
 
 MessageResult SheetProcedure(WindowHandle window, uint32_t message, MessageWord wParam, MessageLong lParam) {

@@ -1,9 +1,13 @@
 // The high-score table: the file read as far as it goes, the rows' lines whatever the file holds,
 // where a result is filed, the name entry and its Enter, and a save that replaces the file whole
 // or leaves it alone.
+#include <dirent.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include "frontend/tests/frontend_fixture.h"
+#include "platform/files/file_faults.h"
 
 namespace {
 std::string Record(const char* name, uint32_t score, uint32_t wave) {
@@ -25,6 +29,7 @@ protected:
         MakeFolder("Data");
     }
     void TearDown() override {
+        FileFaults::Clear();
         table.ReleaseRows();
         FrontEndFixture::TearDown();
     }
@@ -174,8 +179,12 @@ TEST_F(HighScoreTableTest, SaveReplacesTheRecordsAndKeepsWhatFollows) {
     EXPECT_EQ(file.substr(0, 15), Record("OLD", 20, 1));
     EXPECT_EQ(file.substr(15, 15), Record("", 30, 0));
     EXPECT_EQ(file.substr(150), "TRAILER");
-    struct stat info;
-    EXPECT_NE(stat("Data/HighScore.dat.tmp", &info), 0);   // nothing left beside it
+    int entries = 0;   // nothing left beside it
+    if (DIR* dir = opendir("Data")) {
+        while (dirent* entry = readdir(dir)) entries += entry->d_name[0] != '.';
+        closedir(dir);
+    }
+    EXPECT_EQ(entries, 1);
 }
 
 TEST_F(HighScoreTableTest, ASaveThatCannotBeWrittenSaysSoAndLeavesTheOldFile) {
@@ -185,7 +194,7 @@ TEST_F(HighScoreTableTest, ASaveThatCannotBeWrittenSaysSoAndLeavesTheOldFile) {
         void (*prepare)();
     };
     const Case kCases[] = {
-        {"the new file's place is taken by a folder", [] { mkdir("Data/HighScore.dat.tmp", 0755); }},
+        {"a full disk", [] { FileFaults::FailReplacements(kHighScorePath, ENOSPC); }},
         {"no Data folder", [] { std::system("rm -rf Data"); }},
     };
     for (const Case& c : kCases) {
@@ -202,7 +211,52 @@ TEST_F(HighScoreTableTest, ASaveThatCannotBeWrittenSaysSoAndLeavesTheOldFile) {
         if (!ReadFile(kHighScorePath).empty()) {
             EXPECT_EQ(ReadFile(kHighScorePath), old);
         }
-        std::system("rm -rf Data/HighScore.dat.tmp");
+        FileFaults::Clear();
     }
+}
+
+// A table that is there but cannot be read may hold the player's scores: the game plays with
+// empty rows, says so once, and never saves over it, neither at a name entry nor at a later save.
+TEST_F(HighScoreTableTest, ATableThatCannotBeReadIsNeverSavedOver) {
+    const std::string old = Record("KEEP", 99, 3) + Record("MINE", 50, 2);
+    struct Case {
+        const char* name;
+        void (*prepare)();
+        const char* reason;
+    };
+    const Case kCases[] = {
+        {"an I/O error", [] { FileFaults::FailReads(kHighScorePath, EIO); }, "Input/output error"},
+        {"too many open files", [] { FileFaults::FailReads(kHighScorePath, EMFILE); }, "Too many open files"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(kHighScorePath, old);
+        c.prepare();
+        testing::internal::CaptureStderr();
+        table.Load(&font);
+        EXPECT_EQ(table.rows[0].score, 0u);
+        EXPECT_STREQ(table.rows[0].box.Text(), " 1               0  0");
+        table.Insert(700, 4);
+        ASSERT_EQ(NameEntrySlot, 0);
+        TypeName("NEW");
+        EXPECT_FALSE(table.Save());
+        const std::string said = testing::internal::GetCapturedStderr();
+        const size_t at = said.find("could not be read");
+        EXPECT_NE(at, std::string::npos) << said;
+        EXPECT_EQ(said.find("could not be read", at + 1), std::string::npos) << "said once: " << said;
+        EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+        EXPECT_NE(said.find("will not save"), std::string::npos) << said;
+        FileFaults::Clear();
+        EXPECT_EQ(ReadFile(kHighScorePath), old);
+        GlobalKeyboard.TakeTypedChar();
+    }
+    // Read again in a later session, the scores are all there; a missing table is still created.
+    table.Load(&font);
+    EXPECT_STREQ(table.rows[1].name, "MINE");
+    std::remove(kHighScorePath);
+    table.Load(&font);
+    EXPECT_FALSE(table.fileUnreadable);
+    EXPECT_TRUE(table.Save());
+    EXPECT_EQ(ReadFile(kHighScorePath).size(), 150u);
 }
 }  // namespace

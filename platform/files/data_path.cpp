@@ -9,7 +9,20 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/files/file_replacement.h"
+
 namespace {
+// The whole of the open file `context` into `out`.
+bool CopyAll(FILE* out, const void* context) {
+    FILE* in = static_cast<FILE*>(const_cast<void*>(context));
+    char buffer[4096];
+    size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
+        if (std::fwrite(buffer, 1, got, out) != got) return false;
+    }
+    return !std::ferror(in);
+}
+
 bool Exists(const char* path) {
     struct stat info;
     return lstat(path, &info) == 0;
@@ -185,22 +198,9 @@ bool CopyDataFileToPlayer(const char* gamePath) {
         std::fclose(in);
         return false;
     }
-    char temporary[kMaxDataPath + 8];
-    std::snprintf(temporary, sizeof temporary, "%s.new", target);
-    FILE* out = std::fopen(temporary, "wb");
-    bool copied = out != nullptr;
-    char buffer[4096];
-    size_t got = 0;
-    while (copied && (got = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
-        copied = std::fwrite(buffer, 1, got, out) == got;
-    }
-    copied = copied && !std::ferror(in) && std::fflush(out) == 0 && fsync(fileno(out)) == 0;
-    if (out && std::fclose(out) != 0) copied = false;
+    char why[160];
+    const bool copied = ReplaceDataFile(gamePath, CopyAll, in, why, sizeof why);
     std::fclose(in);
-    if (!copied || rename(temporary, target) != 0) {
-        std::fprintf(stderr, "cannot copy %s to %s: %s\n", source, target, std::strerror(errno));
-        unlink(temporary);
-        return false;
-    }
-    return true;
+    if (!copied) std::fprintf(stderr, "cannot copy %s to %s: %s\n", source, target, why);
+    return copied;
 }

@@ -42,8 +42,8 @@ bool MakeDataFolders(const char* gamePath);
 // mode the one ResolveDataPath names. nullptr when refused or when the file cannot be opened.
 FILE* OpenDataFile(const char* gamePath, const char* mode);
 
-// When the player's root lacks the file and the content root has it, copies it there (into a file
-// beside it that then takes its name, so a failed copy leaves nothing half written). True when the
+// When the player's root lacks the file and the content root has it, copies it there (through
+// ReplaceDataFile, so a failed copy leaves nothing half written). True when the
 // player's root holds the file afterwards or there was nothing to copy; false, after saying why on
 // stderr, when the copy failed. Nothing happens while both roots are the same folder.
 bool CopyDataFileToPlayer(const char* gamePath);

@@ -14,7 +14,7 @@
 #include "platform/dialog/gtk/gtk_dialog_access.h"
 #include "platform/graphics/graphics_constants.h"
 #include "platform/window/tests/xvfb_server.h"
-#include "render/setup_file.h"
+#include "scene/setup_file.h"
 #include "setup/setup_globals.h"
 #include "tests/support/temp_game_folder.h"
 
@@ -143,7 +143,8 @@ TEST_F(SetupGtkTest, TheDialogOpensWithItsListsAndOkaySavesTheChoice) {
     gtk_button_clicked(GTK_BUTTON(okay));
     EXPECT_EQ(MainDialog.Run(), kSetupSaved);
 
-    const SetupRecord saved = ReadSetupFile("Data/Setup.vlf");
+    SetupRecord saved;
+    ASSERT_TRUE(ReadSetupFile(kSetupFilePath, &saved));
     EXPECT_TRUE(saved.displayDriverGuid.IsZero());
     EXPECT_EQ(saved.deviceGuid, kRgbDeviceGuid);
     EXPECT_EQ(saved.windowed, 1);

@@ -3,7 +3,10 @@
 // "Cancel" and the close box do to Data/Setup.vlf.
 
 #include <gtest/gtest.h>
+#include <dirent.h>
 #include <sys/stat.h>
+
+#include <cerrno>
 
 #include <string>
 #include <vector>
@@ -11,9 +14,9 @@
 #include "platform/dialog/headless/headless_dialog.h"
 #include "platform/display/display_result.h"
 #include "platform/display/headless/headless_displays.h"
+#include "platform/files/file_faults.h"
 #include "platform/graphics/graphics_constants.h"
-#include "render/setup_file.h"
-#include "scene/scene_file.h"
+#include "scene/setup_file.h"
 #include "setup/driver_enumeration.h"
 #include "setup/setup_globals.h"
 #include "tests/support/temp_game_folder.h"
@@ -87,19 +90,22 @@ std::vector<std::string> AllChosen() {
 }
 
 void WriteSavedChoice(const Guid& driver, const Guid& device, int windowed, int width, int height) {
-    SceneFile file;
-    file.Init();
-    SceneChunk* chunk = file.AddChunk();
-    ASSERT_NE(chunk, nullptr);
-    chunk->Init("velmora_init", 1);
-    chunk->setup.displayDriverGuid = driver;
-    chunk->setup.deviceGuid = device;
-    chunk->setup.windowed = windowed;
-    chunk->setup.width = width;
-    chunk->setup.height = height;
-    chunk->setup.bitsPerPixel = 16;
-    ASSERT_TRUE(file.Write("Data/Setup.vlf"));
-    file.Release();
+    SetupRecord record = SetupRecord::ForMode(device, windowed, width, height);
+    record.displayDriverGuid = driver;
+    char why[128];
+    ASSERT_TRUE(WriteSetupFile(record, kSetupFilePath, why, sizeof why)) << why;
+}
+
+// The names in Data: nothing but the setup file is left beside it after a save.
+std::vector<std::string> DataEntries() {
+    std::vector<std::string> names;
+    if (DIR* dir = opendir("Data")) {
+        while (dirent* entry = readdir(dir)) {
+            if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..") names.push_back(entry->d_name);
+        }
+        closedir(dir);
+    }
+    return names;
 }
 
 bool Exists(const char* path) {
@@ -313,9 +319,10 @@ TEST_F(SetupTest, OkayWritesTheRecordTheGameReadsBack) {
         HeadlessDialog::PushPress(kOkayButton);
         EXPECT_EQ(MainDialog.Run(), kSetupSaved) << c.name;
         EXPECT_EQ(HeadlessDialog::MessageBoxCount(), 0) << c.name;
-        EXPECT_FALSE(Exists("Data/Setup.vlf.new")) << c.name;
+        EXPECT_EQ(DataEntries(), std::vector<std::string>{"Setup.vlf"}) << c.name;
 
-        const SetupRecord read = ReadSetupFile("Data/Setup.vlf");
+        SetupRecord read;
+        ASSERT_TRUE(ReadSetupFile(kSetupFilePath, &read)) << c.name;
         EXPECT_EQ(read.displayDriverGuid, Drivers[c.driver].guid) << c.name;
         EXPECT_EQ(read.deviceGuid, c.deviceGuid) << c.name;
         EXPECT_EQ(read.windowed, c.windowed) << c.name;
@@ -360,8 +367,8 @@ TEST_F(SetupTest, CancelTheCloseBoxAndAFailedWriteLeaveTheFileAsItWas) {
         EXPECT_EQ(ReadFile("Data/Setup.vlf"), saved);
     }
 
-    // A folder where the new file would be written: the write fails, says so, and the dialog stays.
-    MakeFolder("Data/Setup.vlf.new");
+    // A full disk: the write fails, says so, and the dialog stays.
+    FileFaults::FailReplacements(kSetupFilePath, ENOSPC);
     HeadlessDialog::Reset();
     ASSERT_TRUE(MainDialog.Show());
     HeadlessDialog::PushPick(kResolutionList, "1024x768");
@@ -372,7 +379,9 @@ TEST_F(SetupTest, CancelTheCloseBoxAndAFailedWriteLeaveTheFileAsItWas) {
     EXPECT_STREQ(HeadlessDialog::LastMessageBoxCaption(), "Save Error");
     EXPECT_NE(std::string(HeadlessDialog::LastMessageBoxText()).find("could not be saved"), std::string::npos)
         << HeadlessDialog::LastMessageBoxText();
+    FileFaults::Clear();
     EXPECT_EQ(ReadFile("Data/Setup.vlf"), saved);
+    EXPECT_EQ(DataEntries(), std::vector<std::string>{"Setup.vlf"});
 }
 
 TEST_F(SetupTest, OpenShowsTheMachinesDisplaysOrSaysInOneLineThatThereIsNoDisplay) {

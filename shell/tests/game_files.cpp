@@ -5,12 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
 
 #include "platform/graphics/graphics_constants.h"
-#include "scene/scene_file.h"
+#include "scene/setup_file.h"
 
 namespace {
 void LinkOrCopy(const std::string& from, const std::string& to, bool copy) {
@@ -36,19 +37,11 @@ bool PrepareGameData(const char* source) {
 }
 
 bool WriteGameSetup(int windowed, int width, int height) {
-    SceneFile file;
-    file.Init();
-    SceneChunk* chunk = file.AddChunk();
-    if (!chunk) return false;
-    chunk->Init("velmora_init", static_cast<int32_t>(file.chunkCount));
-    chunk->setup.deviceGuid = kRgbDeviceGuid;
-    chunk->setup.windowed = windowed;
-    chunk->setup.width = width;
-    chunk->setup.height = height;
-    chunk->setup.bitsPerPixel = 16;
-    const bool written = file.Write("Data/Setup.vlf");
-    file.Release();
-    return written;
+    char why[128];
+    const SetupRecord record = SetupRecord::ForMode(kRgbDeviceGuid, windowed, width, height);
+    if (WriteSetupFile(record, kSetupFilePath, why, sizeof why)) return true;
+    std::fprintf(stderr, "%s could not be written: %s\n", kSetupFilePath, why);
+    return false;
 }
 
 int StartRealGame(const char* program, const char* display) {

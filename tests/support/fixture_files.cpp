@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "scene/scene_file.h"
+#include "scene/setup_file.h"
 
 namespace {
 void Put16(std::string& s, uint16_t v) {
@@ -103,17 +104,10 @@ void WriteFlatBmp(const char* path, int width, int height, uint32_t colour) {
 }
 
 void WriteSetupFile(const Guid& deviceGuid, bool windowed, int width, int height) {
-    MakeParents("Data/Setup.vlf");
-    SceneFile file;
-    file.Init();
-    SceneChunk& chunk = Add(file, "velmora_init");
-    chunk.setup.deviceGuid = deviceGuid;
-    chunk.setup.windowed = windowed ? 1 : 0;
-    chunk.setup.width = width;
-    chunk.setup.height = height;
-    chunk.setup.bitsPerPixel = 16;
-    ASSERT_TRUE(file.Write("Data/Setup.vlf"));
-    file.Release();
+    MakeParents(kSetupFilePath);
+    const SetupRecord record = SetupRecord::ForMode(deviceGuid, windowed ? 1 : 0, width, height);
+    char why[128];
+    ASSERT_TRUE(WriteSetupFile(record, kSetupFilePath, why, sizeof why)) << why;
 }
 
 void WriteModelFile(const char* path, const std::vector<FixtureVertex>& vertices, const std::vector<FixtureFace>& faces,
