@@ -15,25 +15,26 @@ constexpr float kShotOffset = 6.0f;
 constexpr float kShotSpeed = 3.0f;
 constexpr float kShotEnd = -10.0f;
 
-// The front-most alien in formation standing exactly in the column of slot k (k itself when none
-// stands in front of it).
-int FrontOfColumn(int k, int count) {
+// Behind every depth a formation stands at: an empty slot picked to fire stands for the back of its
+// column, so the shot comes from the front-most alien in formation there.
+constexpr float kBackOfColumn = 256.0f;
+
+// The front-most alien in formation standing exactly in the column of slot k and in front of depth
+// `z` (k itself when none does).
+int FrontOfColumn(int k, int count, float z) {
+    const float x = Aliens[k].instance.object.position.x;
     for (int i = 0; i < count; ++i) {
         const Alien& alien = Aliens[i];
         const Vector3& p = alien.instance.object.position;
-        const Vector3& front = Aliens[k].instance.object.position;
-        if (alien.state == AlienState::InFormation && p.x == front.x && p.z < front.z) k = i;
+        if (alien.state == AlienState::InFormation && p.x == x && p.z < z) {
+            k = i;
+            z = p.z;
+        }
     }
     return k;
 }
 
-bool Inside(const Vector3& point, BoundingSphere& sphere, const Vector3& centre) {
-    sphere.x = centre.x;
-    sphere.y = centre.y;
-    sphere.z = centre.z;
-    float depth = 0.0f;
-    return PointInSphere(point.x, point.y, point.z, sphere, depth) != 0;
-}
+int FrontOfColumn(int k, int count) { return FrontOfColumn(k, count, Aliens[k].instance.object.position.z); }
 
 void EndShot(Shot& shot) {
     shot.state = ShotIdle;
@@ -71,24 +72,28 @@ void StartDive() {
     wave.diveTimer -= 1;
 }
 
+void DrawFireInterval() {
+    AlienWave& wave = GlobalWave;
+    // A file whose maximum is not above its minimum fires at the minimum's fixed interval.
+    if (wave.fireMaxInterval > wave.fireMinInterval) {
+        wave.alienFireInterval = static_cast<uint32_t>(GameRandom::Next()) %
+                                     (wave.fireMaxInterval - wave.fireMinInterval) +
+                                 wave.fireMinInterval;
+    } else {
+        wave.alienFireInterval = wave.fireMinInterval;
+    }
+}
+
 void FormationFire() {
     AlienWave& wave = GlobalWave;
     const int count = wave.alienCount;
     if (count == 0) return;   // no alien ever stood in this wave
     if (wave.alienFireCounter >= wave.alienFireInterval) {
         int k = GameRandom::Next() % count;
-        if (Aliens[k].state == AlienState::Empty) Aliens[k].instance.object.position.z = 256.0f;
-        k = FrontOfColumn(k, count);
+        k = Aliens[k].state == AlienState::Empty ? FrontOfColumn(k, count, kBackOfColumn) : FrontOfColumn(k, count);
         if (Aliens[k].state == AlienState::InFormation && LaunchAlienShot(Aliens[k])) {
             wave.alienFireCounter = 0;
-            // A file whose maximum is not above its minimum fires at the minimum's fixed interval.
-            if (wave.fireMaxInterval > wave.fireMinInterval) {
-                wave.alienFireInterval = static_cast<uint32_t>(GameRandom::Next()) %
-                                             (wave.fireMaxInterval - wave.fireMinInterval) +
-                                         wave.fireMinInterval;
-            } else {
-                wave.alienFireInterval = wave.fireMinInterval;
-            }
+            DrawFireInterval();
         }
     }
     wave.alienFireCounter += 1;
@@ -187,14 +192,14 @@ void UpdateAlienShots() {
         for (RockShield& rock : RockShields) {
             if (shot.state != ShotFlying) break;
             if (!rock.active) continue;
-            if (Inside(p, rock.instance.bounds, rock.instance.object.position)) {
+            if (PointInSphereAt(p, rock.instance.bounds, rock.instance.object.position)) {
                 HitRockShield(rock);
                 EndShot(shot);
             }
         }
         if (shot.state == ShotFlying && ship.state == ShipState::Playing && !ship.blinking &&
-            Inside(p, ship.instance.bounds, ship.instance.object.position)) {
-            if (GlobalShipShield.state == 1) {
+            PointInSphereAt(p, ship.instance.bounds, ship.instance.object.position)) {
+            if (GlobalShipShield.state == ShieldShown) {
                 shot.state = ShotIdle;
             } else {
                 ship.pendingHit = 1;

@@ -6,6 +6,9 @@ struct Alien;
 
 // Counts down to the next dive and sends the front-most alien of a random column down.
 void StartDive();
+// Draws the frames to wait before the next formation shot from the wave's interval range (its
+// minimum when the maximum is not above it).
+void DrawFireInterval();
 // Fires from the front-most alien of a random column when the interval has passed and a shot slot
 // is free; otherwise tries again next frame.
 void FormationFire();

@@ -14,6 +14,9 @@ struct AlienWave {
     // The fastest march a wave file may ask for: the formation still turns at the edges within
     // the ship's reach.
     static constexpr float kMaxSpeed = 10.0f;
+    // The longest fire interval a wave file may ask for (30 seconds; the real waves stay below 200
+    // frames): a damaged file cannot silence the formation for the rest of the run.
+    static constexpr uint32_t kMaxFireInterval = 900;
 
     uint32_t grid[kColumns][kRows] = {};   // cell values by column, then row; 0 is empty
     uint8_t alienCount = 0;                // aliens placed (at most one per slot)
@@ -28,7 +31,8 @@ struct AlienWave {
     uint8_t arrivedCount = 0;
     uint8_t flyInSoundCount = 0;
 
-    // The attack timers, kept from wave to wave except where BeginWave sets them.
+    // The attack timers. BeginWave starts each afresh from the new wave's values, so nothing of a
+    // wave outlives it; the diver's fire counter is set when a diver turns.
     uint8_t diverActive = 0;               // an alien is diving or returning
     uint32_t diveTimer = 0;                // frames before the next dive may start
     uint32_t alienFireCounter = 0;         // frames since the last formation shot

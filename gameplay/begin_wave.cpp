@@ -1,5 +1,6 @@
 #include "gameplay/begin_wave.h"
 
+#include "gameplay/alien_attacks.h"
 #include "gameplay/alien_wave.h"
 #include "gameplay/explosions.h"
 #include "gameplay/play_state.h"
@@ -79,9 +80,9 @@ void BeginWave(bool newGame) {
     ship.blinkFrames = 0;
     ship.instance.Update();
 
-    GlobalShipShield.state = 0;
+    GlobalShipShield.state = ShieldOff;
     ShieldBreakParticles.active = 0;
-    for (Capsule& capsule : Capsules) capsule.state = 0;
+    for (Capsule& capsule : Capsules) capsule.state = CapsuleInactive;
 
     ResetShots(AlienShots);
     ResetShots(Lasers);
@@ -95,6 +96,8 @@ void BeginWave(bool newGame) {
     wave.speedStep = wave.alienCount ? (wave.topSpeed - wave.baseSpeed) / static_cast<float>(wave.alienCount) : 0.0f;
 
     PlaceAliens();
+    wave.alienFireCounter = 0;
+    DrawFireInterval();
 
     StopExplosions();
     ship.pendingHit = 0;

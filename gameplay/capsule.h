@@ -8,8 +8,10 @@
 enum class CapsuleKind : uint8_t { ExtraShip = 0, PowerMeter = 1, ShieldCapsule = 2, Warp = 3 };
 constexpr int kCapsuleKinds = 4;
 
+enum CapsuleState : uint8_t { CapsuleInactive = 0, CapsuleFalling = 1 };
+
 struct Capsule {
-    uint8_t state = 0;         // 0 inactive, 1 falling
+    uint8_t state = CapsuleInactive;
     ModelInstance instance;
 
     void Init();

@@ -5,6 +5,7 @@
 #include "gameplay/play_frame.h"
 #include "gameplay/play_state.h"
 #include "math/bounding_sphere.h"
+#include "math/full_turn.h"
 #include "math/game_random.h"
 
 namespace {
@@ -13,7 +14,6 @@ constexpr const char* kCapsuleModels[kCapsuleKinds] = {
     "Data/Models\\GenericCap.vlf"};
 constexpr float kDropChances[kCapsuleKinds] = {5.0f, 45.0f, 45.0f, 5.0f};   // per mille
 constexpr int8_t kMaxLives = 5;
-constexpr uint8_t kShieldRequested = 7;
 
 void TakeEffect(CapsuleKind kind) {
     switch (kind) {
@@ -30,7 +30,7 @@ void TakeEffect(CapsuleKind kind) {
             GlobalWeapons.superPlasmaStart = PlayClock::Now();
             break;
         case CapsuleKind::ShieldCapsule:
-            GlobalShipShield.state = kShieldRequested;
+            GlobalShipShield.state = ShieldRequested;
             break;
         case CapsuleKind::Warp:
             BeginWave(false);
@@ -67,31 +67,26 @@ void UpdateCapsules() {
         const float r = static_cast<float>(GameRandom::Next() % 1000);
         const int kind = CapsuleKindForRoll(r, waveNumber);
         drop.requested = 0;
-        if (kind >= 0 && Capsules[kind].state == 0) {
-            Capsules[kind].state = 1;
+        if (kind >= 0 && Capsules[kind].state == CapsuleInactive) {
+            Capsules[kind].state = CapsuleFalling;
             Capsules[kind].instance.object.SetPosition(drop.position.x, drop.position.y, drop.position.z);
         }
     }
     for (int i = 0; i < kCapsuleKinds; ++i) {
         Capsule& capsule = Capsules[i];
         SceneObject& object = capsule.instance.object;
-        if (capsule.state == 1) {
+        if (capsule.state == CapsuleFalling) {
             object.position.z -= 1.0f;
-            object.rotation.x += 0.05f;
-            object.rotation.y += 0.05f;
-            object.rotation.z += 0.05f;
-            if (object.position.z < -10.0f) capsule.state = 0;
+            object.rotation.x = WithinFullTurn(object.rotation.x + 0.05f);
+            object.rotation.y = WithinFullTurn(object.rotation.y + 0.05f);
+            object.rotation.z = WithinFullTurn(object.rotation.z + 0.05f);
+            if (object.position.z < -10.0f) capsule.state = CapsuleInactive;
             capsule.instance.Update();
         }
         if (GlobalShip.state != ShipState::Playing || PlayMode != Running) continue;
-        BoundingSphere& sphere = GlobalShip.instance.bounds;
-        const Vector3& ship = GlobalShip.instance.object.position;
-        sphere.x = ship.x;
-        sphere.y = ship.y;
-        sphere.z = ship.z;
-        float depth = 0.0f;
-        if (capsule.state == 1 && PointInSphere(object.position.x, object.position.y, object.position.z, sphere, depth)) {
-            capsule.state = 0;
+        if (capsule.state == CapsuleFalling &&
+            PointInSphereAt(object.position, GlobalShip.instance.bounds, GlobalShip.instance.object.position)) {
+            capsule.state = CapsuleInactive;
             TakeEffect(static_cast<CapsuleKind>(i));
         }
     }

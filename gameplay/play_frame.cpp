@@ -13,6 +13,7 @@
 #include "gameplay/shields.h"
 #include "gameplay/ship_update.h"
 #include "input/input_globals.h"
+#include "math/full_turn.h"
 #include "platform/graphics/render_device.h"
 #include "render/render_globals.h"
 #include "shell/shell_globals.h"
@@ -35,7 +36,7 @@ void Logic(float moveX, bool fireHeld) {
     if (ShieldBreakParticles.active) ShieldBreakParticles.Update();
     ShieldBreakParticles.UpdateMatrices();
     Backdrop.Update();
-    Earth.object.rotation.y -= 0.004f;
+    Earth.object.rotation.y = WithinFullTurn(Earth.object.rotation.y - 0.004f);
     Earth.Update();
     for (int i = 0; i < kExplosionSlots; ++i) {
         if (ExplosionBillboards[i].active) ExplosionBillboards[i].Update();
@@ -83,7 +84,7 @@ void DrawScene(RenderDevice* device) {
         if (alien.state != AlienState::Empty) alien.instance.Draw();
     }
     for (Capsule& capsule : Capsules) {
-        if (capsule.state == 1) capsule.instance.Draw();
+        if (capsule.state == CapsuleFalling) capsule.instance.Draw();
     }
     DrawShots(AlienShots, AlienShotFlare);
     DrawShots(Lasers, LaserFlare);

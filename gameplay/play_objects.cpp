@@ -105,7 +105,7 @@ void ReleasePlayObjects() {
     for (RockShield& rock : RockShields) rock.Release();
     GlobalShip.Release();
     GlobalShipShield.Release();
-    GlobalShipShield.state = 0;
+    GlobalShipShield.state = ShieldOff;
     ShieldBreakParticles.Release();
     for (Capsule& capsule : Capsules) capsule.Release();
     ReleaseShots(AlienShots);

@@ -5,20 +5,13 @@
 #include "gameplay/play_state.h"
 #include "gameplay/shields.h"
 #include "math/bounding_sphere.h"
+#include "math/full_turn.h"
 
 namespace {
 constexpr float kShotSpeed = 4.0f;
 constexpr float kShotSpin = 1.0f;
 constexpr float kFieldEnd = 225.0f;
 constexpr uint8_t kFullPower = 5;
-
-bool Inside(const Vector3& point, BoundingSphere& sphere, const Vector3& centre) {
-    sphere.x = centre.x;
-    sphere.y = centre.y;
-    sphere.z = centre.z;
-    float depth = 0.0f;
-    return PointInSphere(point.x, point.y, point.z, sphere, depth) != 0;
-}
 
 void MoveLight(const Vector3& p) {
     PlayerShotLight.lightPosition[0] = p.x;
@@ -49,7 +42,7 @@ void Launch(Shot& shot, ShotKind kind, int slot, uint32_t* fireTimes) {
 bool StrikeAlien(const Vector3& p) {
     for (Alien& alien : Aliens) {
         if (alien.state == AlienState::Empty) continue;
-        if (!Inside(p, alien.instance.bounds, alien.instance.object.position)) continue;
+        if (!PointInSphereAt(p, alien.instance.bounds, alien.instance.object.position)) continue;
         alien.Strike();
         return true;
     }
@@ -58,7 +51,7 @@ bool StrikeAlien(const Vector3& p) {
 
 bool StrikeRock(const Vector3& p) {
     for (RockShield& rock : RockShields) {
-        if (!rock.active || !Inside(p, rock.instance.bounds, rock.instance.object.position)) continue;
+        if (!rock.active || !PointInSphereAt(p, rock.instance.bounds, rock.instance.object.position)) continue;
         HitRockShield(rock);
         return true;
     }
@@ -82,7 +75,7 @@ void UpdatePool(Shot (&pool)[kShotSlots], bool laser) {
             p.x += object.direction.x * object.speed;
             p.y += object.direction.y * object.speed;
             p.z += object.direction.z * object.speed;
-            object.rotation.z -= kShotSpin;
+            object.rotation.z = WithinFullTurn(object.rotation.z - kShotSpin);
             MoveLight(p);
             if (p.z > kFieldEnd) {
                 EndShot(shot);

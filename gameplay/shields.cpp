@@ -13,7 +13,6 @@
 #include "scene/particle.h"
 
 namespace {
-constexpr uint32_t kShieldRequested = 7;
 constexpr uint32_t kWarningFrames = 60;
 constexpr uint32_t kShieldMaterial = 2;
 
@@ -47,13 +46,13 @@ void ScrollShieldTexture(float du, float dv) {
 
 void UpdateShipShield() {
     ShipShield& shield = GlobalShipShield;
-    if (shield.state == kShieldRequested) {
+    if (shield.state == ShieldRequested) {
         SoundShieldOn.Play();
-        shield.state = 1;
+        shield.state = ShieldShown;
         shieldFrames = 0;
         SetShieldGlow(1.0f);
     }
-    if (shield.state != 1) return;
+    if (shield.state != ShieldShown) return;
 
     SceneObject& object = shield.instance.object;
     const SceneObject& ship = GlobalShip.instance.object;
@@ -61,7 +60,7 @@ void UpdateShipShield() {
     object.rotation = ship.rotation;
     shieldFrames += 1;
     if (shieldFrames >= shield.duration) {
-        shield.state = 0;
+        shield.state = ShieldOff;
         ShieldBreakParticles.position[0] = object.position.x;
         ShieldBreakParticles.position[1] = object.position.y;
         ShieldBreakParticles.position[2] = object.position.z;

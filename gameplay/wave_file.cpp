@@ -27,6 +27,10 @@ float SafeSpeed(uint32_t bits) {
     if (speed > AlienWave::kMaxSpeed) return AlienWave::kMaxSpeed;
     return speed;
 }
+
+uint32_t SafeInterval(uint32_t frames) {
+    return frames < AlienWave::kMaxFireInterval ? frames : AlienWave::kMaxFireInterval;
+}
 }  // namespace
 
 void LoadWaveFile(uint32_t number) {
@@ -45,9 +49,9 @@ void LoadWaveFile(uint32_t number) {
 
     wave.baseSpeed = SafeSpeed(Word(bytes, length, 0));
     wave.topSpeed = SafeSpeed(Word(bytes, length, 1));
-    wave.fireMinInterval = Word(bytes, length, 2);
-    wave.fireMaxInterval = Word(bytes, length, 3);
-    wave.diverFireInterval = Word(bytes, length, 4);
+    wave.fireMinInterval = SafeInterval(Word(bytes, length, 2));
+    wave.fireMaxInterval = SafeInterval(Word(bytes, length, 3));
+    wave.diverFireInterval = SafeInterval(Word(bytes, length, 4));
     for (int row = 0; row < AlienWave::kRows; ++row) {
         for (int column = 0; column < AlienWave::kColumns; ++column) {
             const uint32_t cell = Word(bytes, length, kHeaderWords + static_cast<size_t>(row * 10 + column));

@@ -12,5 +12,7 @@ constexpr size_t kWaveFileSize = 20 + 4 * 11 * 10;
 // missing or empty gives a wave with no alien; a short one keeps the values it holds whole, the
 // rest read as 0 (an empty cell); a cell outside 1 to 5 is an empty cell; cells after the 50th
 // alien are left empty; a speed that is negative or not a number reads as 0, one above
-// AlienWave::kMaxSpeed (or infinite) as that maximum.
+// AlienWave::kMaxSpeed (or infinite) as that maximum; a fire interval above
+// AlienWave::kMaxFireInterval frames (30 seconds, which no real wave comes near) reads as that
+// maximum.
 void LoadWaveFile(uint32_t number);

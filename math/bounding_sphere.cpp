@@ -30,3 +30,11 @@ int PointInSphere(float x, float y, float z, const BoundingSphere& sphere, float
     depth = 0.0f;
     return 0;
 }
+
+bool PointInSphereAt(const Vector3& point, BoundingSphere& sphere, const Vector3& centre) {
+    sphere.x = centre.x;
+    sphere.y = centre.y;
+    sphere.z = centre.z;
+    float depth = 0.0f;
+    return PointInSphere(point.x, point.y, point.z, sphere, depth) != 0;
+}

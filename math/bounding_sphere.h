@@ -12,3 +12,7 @@ struct BoundingSphere : Vector3 {
 // 1 and depth = radius - distance when the point is strictly inside; 0 and depth = 0 otherwise
 // (a point on the surface is outside; a sphere of radius 0 holds nothing).
 int PointInSphere(float x, float y, float z, const BoundingSphere& sphere, float& depth);
+
+// Whether `point` is strictly inside `sphere` once the sphere is centred on `centre` (its owner's
+// position); the centre stays written into the sphere.
+bool PointInSphereAt(const Vector3& point, BoundingSphere& sphere, const Vector3& centre);

@@ -6,8 +6,12 @@
 
 #include "render/model_instance.h"
 
+// ShieldRequested is set by a caught capsule; the next shield update turns it on (its sound, its
+// glow, its frame count from 0) and shows it.
+enum ShieldState : uint8_t { ShieldOff = 0, ShieldShown = 1, ShieldRequested = 7 };
+
 struct ShipShield {
-    uint8_t state = 0;          // 1 while shown
+    uint8_t state = ShieldOff;
     uint32_t duration = 300;    // frames
     float scrollU = -0.02f;     // texture-scroll steps until gameplay sets them
     float scrollV = -0.04f;

@@ -11,6 +11,13 @@ Model* ModelRegistry::Find(const char* path) {
 }
 
 Model* ModelRegistry::Create(const char* path) {
+    Model* released =
+        models.FindFirst([](const Model& model) { return model.referenceCount <= 0 && model.name[0] == '\0'; });
+    if (released) {
+        released->Init();
+        released->Build(path);
+        return released;
+    }
     Owned<Model> model = MakeOwned<Model>();
     if (!model) return nullptr;
     Model* created = model.get();

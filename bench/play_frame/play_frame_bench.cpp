@@ -115,7 +115,7 @@ void StageBusiestScene() {
     ship.state = ShipState::Playing;
     ship.pendingHit = ship.blinking = ship.hidden = 0;
     ship.instance.object.SetPosition(0.0f, 0.0f, 0.0f);
-    GlobalShipShield.state = 1;
+    GlobalShipShield.state = ShieldShown;
     shieldFrames = 10;
     superPlasma = 1;
     powerLevel = 5;

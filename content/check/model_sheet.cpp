@@ -196,7 +196,7 @@ std::string DrawCell(const Cell& cell, Camera& camera) {
     if (instance.model && (cell.look == Look::SelfLit || cell.look == Look::Scenery)) instance.model->materialIndex = 1;
     if (cell.look == Look::Shield) {
         shield.Load(cell.path);
-        shield.state = 1;
+        shield.state = ShieldShown;
         shield.instance.object.SetRotation(cell.rotation[0], cell.rotation[1], cell.rotation[2]);
         shield.instance.Update();
         FrameModel(camera, shield.instance.model, shield.instance.object.matrix, cell.zoom);

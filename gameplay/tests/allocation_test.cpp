@@ -55,7 +55,7 @@ TEST_F(AllocationTest, NoAllocationInsideAWave) {
     ShowFrame();   // the headless display makes room for its copy of the picture once, as the menu would
     StartGame();
     GlobalShipShield.duration = 100000;   // the ship lives through the run
-    GlobalShipShield.state = 7;
+    GlobalShipShield.state = ShieldRequested;
     int frames = 0;
     int waveFrames = 0;
     uint32_t wave = waveNumber;

@@ -133,7 +133,7 @@ TEST_F(PlayModeTest, AHiddenShipShowsItsShieldAndADestroyedOneNeither) {
     StartFormedWave();
     PlayMode = Paused;
     GlobalScreenFade.LastFadePhase = FadingOut;   // no fade to finish: the pause stands
-    auto draw = [](ShipState state, uint8_t hidden, uint8_t shield) {
+    auto draw = [](ShipState state, uint8_t hidden, ShieldState shield) {
         GlobalShip.state = state;
         GlobalShip.hidden = hidden;
         GlobalShipShield.state = shield;
@@ -141,10 +141,10 @@ TEST_F(PlayModeTest, AHiddenShipShowsItsShieldAndADestroyedOneNeither) {
         const HeadlessFrame frame = HeadlessLastFrame();
         return std::vector<uint16_t>(frame.pixels, frame.pixels + frame.width * frame.height);
     };
-    const auto shown = draw(ShipState::Playing, 0, 0);
-    const auto hidden = draw(ShipState::Playing, 1, 0);
-    const auto hiddenShielded = draw(ShipState::Playing, 1, 1);
-    const auto destroyedShielded = draw(ShipState::Destroyed, 0, 1);
+    const auto shown = draw(ShipState::Playing, 0, ShieldOff);
+    const auto hidden = draw(ShipState::Playing, 1, ShieldOff);
+    const auto hiddenShielded = draw(ShipState::Playing, 1, ShieldShown);
+    const auto destroyedShielded = draw(ShipState::Destroyed, 0, ShieldShown);
     EXPECT_NE(shown, hidden) << "the ship is drawn unless hidden";
     EXPECT_NE(hidden, hiddenShielded) << "the shield is drawn while the ship is hidden";
     EXPECT_EQ(hidden, destroyedShielded) << "neither ship nor shield once destroyed";

@@ -5,9 +5,11 @@
 #include <cmath>
 
 #include "gameplay/alien_wave.h"
+#include "gameplay/capsules.h"
 #include "gameplay/play_objects.h"
 #include "gameplay/play_state.h"
 #include "gameplay/tests/play_fixture.h"
+#include "math/full_turn.h"
 #include "math/game_random.h"
 #include "scene/scene_globals.h"
 
@@ -52,5 +54,37 @@ TEST_F(PlayObjectsTest, TheSameInputPlaysTheSameGame) {
     const double second = play();
     EXPECT_EQ(first, second);
     EXPECT_TRUE(std::isfinite(first));
+}
+
+// The spins kept up all session (the Earth, the player's shots, a falling capsule) stay within a
+// full turn and keep turning: a float angle left to grow would take ever coarser steps. The Earth
+// and the capsule start a little short of a full turn, as after some minutes of play.
+TEST_F(PlayObjectsTest, SpinsStayWithinAFullTurnAndKeepTurning) {
+    Wave quiet;   // one still squid far to the left of the ship's line of fire
+    quiet.baseSpeed = quiet.topSpeed = 0.0f;
+    quiet.cells[0][0] = 1;
+    WriteWave(1, quiet);
+    StartGame();
+    ASSERT_TRUE(UntilFormed());
+    Earth.object.rotation.y = -6.2f;
+    Capsule& capsule = Capsules[0];
+    capsule.state = CapsuleFalling;   // far from the ship, from the back of the field
+    capsule.instance.object.SetPosition(80.0f, 0.0f, 220.0f);
+    capsule.instance.object.SetRotation(6.2f, 6.2f, 6.2f);
+    float widest = 0.0f;
+    for (int f = 0; f < 200; ++f) {
+        const float earthBefore = Earth.object.rotation.y;
+        MouseFrame(0, true);
+        ASSERT_NE(Earth.object.rotation.y, earthBefore) << "frame " << f;
+        widest = std::max(widest, std::fabs(Earth.object.rotation.y));
+        for (const Shot* pool : {Lasers, PlasmaShots}) {
+            for (int i = 0; i < kShotSlots; ++i) {
+                widest = std::max(widest, std::fabs(pool[i].instance.object.rotation.z));
+            }
+        }
+        const Vector3& spin = capsule.instance.object.rotation;
+        widest = std::max({widest, std::fabs(spin.x), std::fabs(spin.y), std::fabs(spin.z)});
+    }
+    EXPECT_LT(widest, kFullTurn);
 }
 }  // namespace

@@ -40,7 +40,7 @@ TEST_F(ScreenshotTest, AWaveInPlayEqualsTheReadmeCopy) {
         const int dx = static_cast<int>(std::lround((target - GlobalShip.instance.object.position.x) * 3.0f));
         if (f == 199) powerLevel = 3;   // three hits in a row
         MouseFrame(dx > 24 ? 24 : (dx < -24 ? -24 : dx), true);
-        if (f == 150) GlobalShipShield.state = 7;   // a shield capsule caught
+        if (f == 150) GlobalShipShield.state = ShieldRequested;   // a shield capsule caught
         if (saveFolder && f % 10 == 9) {
             HeadlessWriteFramePng((std::string(saveFolder) + "/shot-" + std::to_string(f) + ".png").c_str());
         }

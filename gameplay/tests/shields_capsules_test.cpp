@@ -35,7 +35,7 @@ protected:
     static void DropOnShip(CapsuleKind kind) {
         Capsule& capsule = Capsules[static_cast<int>(kind)];
         const Vector3& ship = GlobalShip.instance.object.position;
-        capsule.state = 1;
+        capsule.state = CapsuleFalling;
         capsule.instance.object.SetPosition(ship.x, ship.y, ship.z + 1.0f);
     }
     static float ShieldGreen() { return GlobalMaterials.materials[2].emissive.g; }
@@ -107,11 +107,11 @@ TEST_F(ShieldCapsuleTest, TheShieldCapsuleGivesThreeHundredFramesWithAWarningAnd
     StartQuietWave();
     DropOnShip(CapsuleKind::ShieldCapsule);
     Frame();
-    ASSERT_EQ(GlobalShipShield.state, 1) << "on in the frame it was caught";
+    ASSERT_EQ(GlobalShipShield.state, ShieldShown) << "on in the frame it was caught";
     EXPECT_EQ(shieldFrames, 1u);
     EXPECT_TRUE(Played(SoundShieldOn));
     EXPECT_EQ(ShieldGreen(), 1.0f);
-    EXPECT_EQ(Capsules[2].state, 0);
+    EXPECT_EQ(Capsules[2].state, CapsuleInactive);
     while (shieldFrames < 239) Frame();
     EXPECT_FALSE(Played(SoundShieldOff));
     EXPECT_EQ(ShieldGreen(), 1.0f);
@@ -119,10 +119,10 @@ TEST_F(ShieldCapsuleTest, TheShieldCapsuleGivesThreeHundredFramesWithAWarningAnd
     EXPECT_TRUE(Played(SoundShieldOff)) << "60 frames before the end";
     EXPECT_FLOAT_EQ(ShieldGreen(), 1.0f - 0.016f);
     while (shieldFrames < 299) Frame();
-    EXPECT_EQ(GlobalShipShield.state, 1);
+    EXPECT_EQ(GlobalShipShield.state, ShieldShown);
     EXPECT_FALSE(ShieldBreakParticles.active);
     Frame();
-    EXPECT_EQ(GlobalShipShield.state, 0);
+    EXPECT_EQ(GlobalShipShield.state, ShieldOff);
     EXPECT_TRUE(ShieldBreakParticles.active);
     EXPECT_EQ(ShieldBreakParticles.flags, 3);
     EXPECT_NEAR(ShieldGreen(), 1.0f - 61 * 0.016f, 1e-4f) << "red at the end";
@@ -159,16 +159,16 @@ TEST_F(ShieldCapsuleTest, CaughtCapsulesTakeEffect) {
     DropOnShip(CapsuleKind::ExtraShip);
     Frame();
     EXPECT_EQ(lives, 5);
-    EXPECT_EQ(Capsules[0].state, 0) << "used up without effect";
+    EXPECT_EQ(Capsules[0].state, CapsuleInactive) << "used up without effect";
     EXPECT_FALSE(Played(SoundExtraShip));
     // The warp: the next wave at once, with its banner for 80 frames.
     DropOnShip(CapsuleKind::Warp);
-    Capsules[1].state = 1;
+    Capsules[1].state = CapsuleFalling;
     Capsules[1].instance.object.SetPosition(40.0f, 0.0f, 100.0f);
     Frame();
     EXPECT_EQ(waveNumber, 2u);
     EXPECT_EQ(GlobalWave.phase, AliensArriving);
-    EXPECT_EQ(Capsules[1].state, 0) << "the warp removes the other capsules";
+    EXPECT_EQ(Capsules[1].state, CapsuleInactive) << "the warp removes the other capsules";
     EXPECT_TRUE(Played(SoundWarp));
     EXPECT_TRUE(WaveBanner.showing);
     Frames(79);
@@ -185,7 +185,7 @@ TEST_F(ShieldCapsuleTest, ACapsuleFallsFromTheKillAndIsMissedOutOfLine) {
     // the next value would give one, then let the capsule update draw it.
     Capsule& capsule = Capsules[1];
     int tries = 0;
-    while (capsule.state == 0 && tries < 1000) {
+    while (capsule.state == CapsuleInactive && tries < 1000) {
         GlobalCapsuleDrop.requested = 1;
         UpdateCapsules();
         for (Capsule& other : Capsules) {
@@ -193,14 +193,14 @@ TEST_F(ShieldCapsuleTest, ACapsuleFallsFromTheKillAndIsMissedOutOfLine) {
         }
         ++tries;
     }
-    ASSERT_EQ(capsule.state, 1);
+    ASSERT_EQ(capsule.state, CapsuleFalling);
     const float z = capsule.instance.object.position.z;
     EXPECT_EQ(capsule.instance.object.position.x, at.x);
     Frame();
     EXPECT_EQ(capsule.instance.object.position.z, z - 1.0f);
     EXPECT_FLOAT_EQ(capsule.instance.object.rotation.y, 0.1f);
     // The ship stays at x 0, the capsule falls at x -45: it passes and goes at z -10.
-    ASSERT_TRUE(FramesUntil([&] { return capsule.state == 0; }, 200));
+    ASSERT_TRUE(FramesUntil([&] { return capsule.state == CapsuleInactive; }, 200));
     EXPECT_LT(capsule.instance.object.position.z, -10.0f);
     EXPECT_EQ(powerLevel, 0);
 }

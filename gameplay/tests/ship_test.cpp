@@ -126,7 +126,7 @@ TEST_F(ShipTest, OnlyAPlasmaShotFiredSinceSuperPlasmaBeganEndsItByMissing) {
     MoveShipTo(45.0f);   // nothing in line
     // The power-meter capsule falls onto the ship.
     Capsule& capsule = Capsules[static_cast<int>(CapsuleKind::PowerMeter)];
-    capsule.state = 1;
+    capsule.state = CapsuleFalling;
     capsule.instance.object.SetPosition(45.0f, 0.0f, 1.0f);
     Frame();
     ASSERT_TRUE(superPlasma);
@@ -260,7 +260,7 @@ TEST_F(ShipTest, AnAlienShotDestroysTheShipButPassesABlinkingOneAndVanishesOnThe
         GlobalShip.pendingHit = 0;
         GlobalShip.blinking = c.blinking;
         GlobalShip.blinkFrames = 1;
-        GlobalShipShield.state = c.shield ? 1 : 0;
+        GlobalShipShield.state = c.shield ? ShieldShown : ShieldOff;
         shieldFrames = 0;
         Shot& shot = AlienShots[0];
         const Vector3 ship = GlobalShip.instance.object.position;

@@ -35,7 +35,7 @@ protected:
     // The ship shield on for good: alien shots that reach the ship vanish.
     static void ShieldForGood() {
         GlobalShipShield.duration = 1000000;
-        GlobalShipShield.state = 7;
+        GlobalShipShield.state = ShieldRequested;
     }
     static int CountState(AlienState state) {
         int n = 0;
@@ -212,6 +212,39 @@ TEST_F(WaveTest, AFixedFireIntervalFiresEveryMinimumFrames) {
     ASSERT_TRUE(FramesUntil([] { return GlobalWave.alienFireCounter == 25; }, 40));
     Frame();
     EXPECT_EQ(GlobalWave.alienFireCounter, 1u) << "the next shot after exactly 25 frames";
+}
+
+// A damaged file's huge interval is cut to the bound, and the countdown it drew ends with its wave:
+// the next wave fires on its own interval.
+TEST_F(WaveTest, AHugeFireIntervalIsBoundedAndEndsWithItsWave) {
+    Wave silent = RowWave(3, 1, 10);
+    silent.fireMin = 0xAB000000u;   // about 2.9 billion frames
+    silent.fireMax = 0xFFFFFFFFu;
+    silent.diverFire = 0xFFFFFFFFu;
+    WriteWave(1, silent);
+    Wave next = RowWave(3, 1, 10);
+    next.fireMin = 20;
+    next.fireMax = 20;
+    WriteWave(2, next);
+    StartGame();
+    EXPECT_EQ(GlobalWave.fireMinInterval, AlienWave::kMaxFireInterval);
+    EXPECT_EQ(GlobalWave.fireMaxInterval, AlienWave::kMaxFireInterval);
+    EXPECT_EQ(GlobalWave.diverFireInterval, AlienWave::kMaxFireInterval);
+    ASSERT_TRUE(UntilFormed());
+    ShieldForGood();
+    Frames(100);   // the first shot drew the next countdown from the wave's range
+
+    BeginWave(false);   // as a warp capsule does
+    EXPECT_EQ(GlobalWave.alienFireCounter, 0u);
+    EXPECT_EQ(GlobalWave.alienFireInterval, 20u);
+    ASSERT_TRUE(UntilFormed());
+    ShieldForGood();
+    int shots = 0;
+    for (int f = 0; f < 60; ++f) {
+        Frame();
+        for (const Shot& shot : AlienShots) shots += shot.state == ShotFlying;
+    }
+    EXPECT_GT(shots, 0) << "the new wave fires";
 }
 
 // --- The fly-in ---

@@ -105,10 +105,15 @@ TEST_F(InstanceTest, InstancesShareOneModelAndLetItGoOnce) {
     EXPECT_EQ(b.model, shared);
     b.Release();
     EXPECT_EQ(shared->name[0], '\0');
+    const uint32_t records = GlobalModelRegistry.models.count;
     ModelInstance c;
     c.Init();
     c.Load("Data/models\\ship.vlf");
-    EXPECT_NE(c.model, shared);   // the nameless record is not found again: a new model is built
+    // The nameless record is not found by its old name, but the model is built again in it.
+    EXPECT_EQ(c.model, shared);
+    EXPECT_STREQ(c.model->name, "Data/models\\ship.vlf");
+    EXPECT_EQ(c.model->referenceCount, 1);
+    EXPECT_EQ(GlobalModelRegistry.models.count, records);
     c.Release();
 }
 
@@ -196,7 +201,7 @@ TEST_F(InstanceTest, BlendedDrawsSetTheirStatesBack) {
     Frame([&] {
         instance.Draw();
         billboard.Draw();
-        shield.state = 1;
+        shield.state = ShieldShown;
         shield.Draw();
     });
     ExpectDefaultStates("blended instance, billboard and shield");

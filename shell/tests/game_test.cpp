@@ -13,13 +13,16 @@
 
 #include "frontend/front_end_frame.h"
 #include "frontend/frontend_globals.h"
+#include "gameplay/capsule.h"
 #include "gameplay/play_state.h"
 #include "input/input_globals.h"
+#include "platform/files/file_faults.h"
 #include "platform/graphics/graphics_call.h"
 #include "platform/graphics/headless/headless_display.h"
 #include "platform/window/headless/headless_events.h"
 #include "platform/window/virtual_key.h"
 #include "platform/window/window.h"
+#include "scene/scene_globals.h"
 #include "shell/game_main.h"
 #include "shell/shell_globals.h"
 #include "shell/tests/game_folder_test.h"
@@ -235,6 +238,29 @@ TEST_F(Game, AFinishedGameEntersTheTableAndTheNameIsSavedAtEnter) {
     EXPECT_EQ(Game::TableBytes().substr(0, 15), record);
 }
 
+// A table that is there but cannot be read: the game plays and files the result in its empty
+// table, says once that the scores will not be saved, and ends without writing over the file.
+TEST_F(Game, ATableThatCannotBeReadIsPlayedWithButLeftAsItIs) {
+    const std::string old = Game::TableBytes();
+    ASSERT_GE(old.size(), 150u);
+    FileFaults::FailReads("Data/HighScore.dat", EIO);
+    NameEntryScript script;
+    script.typed = "ACE";
+    testing::internal::CaptureStderr();
+    const GameRun run = RunGame(kMenuInputFrame + 600, std::ref(script));
+    const std::string said = testing::internal::GetCapturedStderr();
+    FileFaults::Clear();
+    ASSERT_GT(script.enterFrame, 0);
+    EXPECT_STREQ(GlobalHighScoreTable.rows[0].name, "ACE");
+    EXPECT_EQ(GlobalHighScoreTable.rows[1].score, 0u) << "the other rows are empty";
+    EXPECT_EQ(script.tableAfterEnter, old);
+    EXPECT_EQ(Game::TableBytes(), old);
+    const size_t at = said.find("could not be read");
+    EXPECT_NE(at, std::string::npos) << said;
+    EXPECT_EQ(said.find("high-score", at + 1), std::string::npos) << "said once: " << said;
+    EXPECT_EQ(run.exitCode, 0);
+}
+
 TEST_F(Game, AnEmptyNameIsStoredAsTildes) {
     NameEntryScript script;
     const GameRun run = RunGame(kMenuInputFrame + 600, std::ref(script));
@@ -302,17 +328,81 @@ TEST_F(Game, ControlCharactersInTheTableFileShowAsBlanksAndAreSavedAsRead) {
     EXPECT_EQ(Game::TableBytes(), table);
 }
 
+// --- A long session ---
+
+// A hundred games in one session, each through a wave of faces and squids into one of squids only
+// (the first wave is the generated wave 4, the second the generated wave 1), so the faces' model
+// loses its last user in every game and is needed again by the next: the registry builds it in
+// its released record, and the session holds no more records than its first game did.
+TEST_F(Game, AHundredGamesHoldNoMoreModelRecordsThanTheFirst) {
+    ASSERT_EQ(unlink("Data/waves"), 0);
+    MakeFolder("Data/waves");
+    const std::string generated = std::string(QUORVIK_GAME_DATA) + "/waves/wave.";
+    WriteFile("Data/waves/wave.1", ReadFile((generated + "4").c_str()));
+    WriteFile("Data/waves/wave.2", ReadFile((generated + "1").c_str()));
+    ASSERT_FALSE(ReadFile("Data/waves/wave.1").empty());
+
+    constexpr int kGames = 100;
+    int games = 0;
+    int gameFrame = 0;
+    bool wasInPlay = false;
+    uint32_t afterFirstGame = 0;
+    uint32_t most = 0;
+    const GameRun run = RunGame(kMenuInputFrame + kGames * 700, [&](int frame) {
+        if (frame == 1) DrawFrames(false);
+        if (InPlay) {
+            if (!wasInPlay) {
+                ++games;
+                gameFrame = 0;
+            }
+            ++gameFrame;
+            // Once the ship plays in the first wave, a warp capsule falls onto it; in the second
+            // wave, Escape ends the game.
+            Capsule& warp = Capsules[static_cast<int>(CapsuleKind::Warp)];
+            if (waveNumber == 1 && GlobalShip.state == ShipState::Playing && warp.state == CapsuleInactive) {
+                const Vector3& ship = GlobalShip.instance.object.position;
+                warp.state = CapsuleFalling;
+                warp.instance.object.SetPosition(ship.x, ship.y, ship.z + 1.0f);
+            }
+            if (waveNumber == 2 && PlayMode == Running) HeadlessEvents::PushKey(kKeyEscape);
+        } else if (wasInPlay && games == 1) {
+            afterFirstGame = GlobalModelRegistry.models.count;
+        } else if (games == kGames) {
+            if (frame % 50 == 0) HeadlessEvents::PushClose();
+        } else if (FrontEndScreen == Scores || FrontEndScreen == Credits) {
+            // A click that came as the menu began reading chose another item: back to the menu.
+            if (frame % 20 == 0) HeadlessEvents::PushKey(kKeyEscape);
+        } else if (FrontEndScreen == MainMenu) {
+            // Up to New Game at the top of the menu, then a click.
+            if (GlobalMenu.selected != 0) {
+                if (frame % 4 == 0) HeadlessEvents::PushMouseMove(0, -36);
+            } else {
+                if (frame % 4 == 1) Click();
+                if (frame % 4 == 2) Release();
+            }
+        }
+        most = std::max(most, GlobalModelRegistry.models.count);
+        wasInPlay = InPlay;
+    });
+    EXPECT_EQ(run.exitCode, 0);
+    ASSERT_EQ(games, kGames);
+    ASSERT_GT(afterFirstGame, 0u);
+    EXPECT_EQ(most, afterFirstGame);
+}
+
 // --- The window procedure ---
 
 TEST_F(Game, SwitchingAwayAndBackInTheFrontEndKeepsEscapeAndTyping) {
     // Losing and regaining focus on the credits screen must leave the front end's mode alone:
     // Escape still returns to the menu, and typed characters still reach the name entry.
     std::vector<uint8_t> screens;
+    std::vector<uint8_t> modes;
     const int a = kMenuInputFrame;
     NameEntryScript entry;
     entry.typed = "ZED";
     const GameRun run = RunGame(a + 700, [&](int frame) {
         screens.push_back(FrontEndScreen);
+        modes.push_back(PlayMode);
         const int f = frame - a;
         if (f < 20) {
             if (f == 0) HeadlessEvents::PushMouseMove(0, 36);  // Credits
@@ -325,11 +415,9 @@ TEST_F(Game, SwitchingAwayAndBackInTheFrontEndKeepsEscapeAndTyping) {
             return;
         }
         entry(frame - 20);  // the same game and name entry, twenty frames later
-        if (frame == a + 12) {
-            EXPECT_EQ(PlayMode, Stopped);
-        }
     });
     EXPECT_EQ(screens[a + 8], MainMenu) << "Escape after the focus change still left the credits";
+    EXPECT_EQ(modes[a + 12], Stopped) << "the focus changes started no game";
     ASSERT_GT(entry.enterFrame, 0);
     EXPECT_STREQ(GlobalHighScoreTable.rows[0].name, "ZED");
     EXPECT_EQ(run.exitCode, 0);

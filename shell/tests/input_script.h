@@ -32,7 +32,12 @@ public:
     int LastFrame() const;
 
     std::string ToText() const;
-    // Replaces the events with those of `text`; false (and `error` says where) on a malformed line.
+    // Replaces the events with those of `text`. Each line is one event, delivered in the order
+    // written: lines of the same frame, even repeated ones, are events of their own. A text with a
+    // line that does not read (an unknown event, an argument missing or too many, a word or a
+    // number out of range where a number belongs, a frame below 1, a '#' that does not start its
+    // line) or whose frame is below the line's before it is refused whole: false, no events, and
+    // `error` (when given) holds "line N: " and the line.
     bool FromText(const std::string& text, std::string* error);
     bool Save(const std::string& path) const;
     bool Load(const std::string& path, std::string* error);

@@ -351,7 +351,7 @@ void Autopilot::Play(int frame) {
             float soonest = 1e9f;
             for (int c = 0; c < kCapsuleKinds; ++c) {
                 const Capsule& capsule = Capsules[c];
-                if (capsule.state != 1) continue;
+                if (capsule.state != CapsuleFalling) continue;
                 if (c == static_cast<int>(CapsuleKind::ExtraShip) && lives >= 5) continue;
                 const Vector3& p = capsule.instance.object.position;
                 if (p.z < 0.0f || std::fabs(p.x - shipX) > options_.maxStep * p.z) continue;

@@ -1,8 +1,12 @@
 // The game with one file of its Data folder damaged: missing, emptied, cut to half its size, cut
 // by one byte, or with its first bytes overwritten. Each case runs in a child process of its own
 // (the game's state is global, one game per process): the autopilot goes through the splash
-// pictures and the menu into a game and plays about 3,000 frames; the child must end by itself
-// with code 0, without a signal (a crash, or a sanitizer's abort) and within its time (no hang).
+// pictures and the menu into a game and plays 3,000 frames; the child must end by itself with code
+// 0, without a signal (a crash, or a sanitizer's abort) and within its time (no hang), and it
+// reports how far it got: every case reaches the menu and plays its 3,000 frames, but the cases
+// of Setup.vlf that leave no setup record (missing, emptied, halved, header overwritten), where
+// the game must refuse to start with its "Could Not Load Setup.vlf" message and never reach the
+// menu.
 //
 // CI runs a sample of the cases that changes from run to run (QUORVIK_DAMAGE_SEED fixes it, the
 // failure message names it); QUORVIK_DAMAGE_FULL=1 runs the whole matrix and writes its table to
@@ -90,12 +94,24 @@ void BuildDataFolder(const std::string& source, const std::string& relative, con
     closedir(dir);
 }
 
+// How far the child got, sent back through a pipe.
+struct Progress {
+    int32_t playFrames = 0;     // frames run in play
+    uint8_t reachedMenu = 0;    // the main menu was shown
+    uint8_t setupRefused = 0;   // the game said it could not load Setup.vlf
+};
+
 struct Outcome {
     bool ended = false;      // the child ended by itself within its time
     int status = 0;
-    bool played = false;     // a game was started and played
+    Progress progress;
     std::string text;
 };
+
+// A damaged Setup.vlf that holds no whole setup record: the game must refuse to start.
+bool LeavesNoSetupRecord(const std::string& file, Damage damage) {
+    return file == "Setup.vlf" && damage != OneByteShort;
+}
 
 // Runs one case in a child process in a fresh game folder.
 Outcome RunCase(const std::string& file, Damage damage) {
@@ -134,17 +150,20 @@ Outcome RunCase(const std::string& file, Damage damage) {
         Autopilot pilot;
         AutopilotOptions options;
         options.quitAfterGame = false;
+        options.gamesToPlay = 100;   // a game lost early is followed by another until the frames are played
         pilot.Init(options, nullptr);
-        int playFrames = 0;
+        Progress progress;
         const GameRun run = RunGame(20000, [&](int frame) {
             // Every eighth frame drawn: the pictures, models and fonts are used as in play.
             DrawFrames(frame % 8 == 0);
-            if (InPlay) ++playFrames;
-            if (playFrames == kPlayFrames) HeadlessEvents::PushClose();
+            if (FrontEndScreen == MainMenu) progress.reachedMenu = 1;
+            if (InPlay) ++progress.playFrames;
+            if (progress.playFrames == kPlayFrames) HeadlessEvents::PushClose();
             pilot.Step(frame);
         });
-        const char played = pilot.gamesStarted > 0 && (playFrames >= kPlayFrames || pilot.gamesEnded > 0) ? '1' : '0';
-        if (write(pipeEnds[1], &played, 1) != 1) _exit(91);
+        const char* caption = HeadlessEvents::LastMessageBoxCaption();
+        progress.setupRefused = caption && std::string(caption) == "Could Not Load Setup.vlf";
+        if (write(pipeEnds[1], &progress, sizeof progress) != static_cast<ssize_t>(sizeof progress)) _exit(91);
         _exit(run.exitCode == 0 ? 0 : 92);
     }
     close(pipeEnds[1]);
@@ -162,19 +181,31 @@ Outcome RunCase(const std::string& file, Damage damage) {
         }
         usleep(20000);
     }
-    char played = '0';
-    if (read(pipeEnds[0], &played, 1) == 1) outcome.played = played == '1';
+    const ssize_t got = read(pipeEnds[0], &outcome.progress, sizeof outcome.progress);
+    if (got != static_cast<ssize_t>(sizeof outcome.progress)) outcome.progress = Progress{};
     close(pipeEnds[0]);
     std::system(("rm -rf '" + folder + "'").c_str());
     char text[200];
     if (!outcome.ended) std::snprintf(text, sizeof text, "hang (killed after %d s)", kSecondsPerCase);
     else if (WIFSIGNALED(outcome.status)) std::snprintf(text, sizeof text, "signal %d", WTERMSIG(outcome.status));
     else std::snprintf(text, sizeof text, "exit %d", WEXITSTATUS(outcome.status));
-    outcome.text = std::string(text) + (outcome.played ? ", game played" : ", no game");
+    const Progress& p = outcome.progress;
+    char progress[160];
+    std::snprintf(progress, sizeof progress, ", %s, %d frames of play%s", p.reachedMenu ? "menu reached" : "no menu",
+                  p.playFrames, p.setupRefused ? ", refused for want of Setup.vlf" : "");
+    outcome.text = std::string(text) + progress;
     return outcome;
 }
 
 bool Clean(const Outcome& o) { return o.ended && WIFEXITED(o.status) && WEXITSTATUS(o.status) == 0; }
+
+// Went as far as it must: into play for all its frames, or, without a setup record, refused at
+// once.
+bool WentAsFarAsItMust(const Outcome& o, const std::string& file, Damage damage) {
+    const Progress& p = o.progress;
+    if (LeavesNoSetupRecord(file, damage)) return p.setupRefused && !p.reachedMenu && p.playFrames == 0;
+    return !p.setupRefused && p.reachedMenu && p.playFrames >= kPlayFrames;
+}
 
 std::vector<std::string> DataFiles() {
     std::vector<std::string> files;
@@ -208,7 +239,7 @@ TEST(DamagedData, ASampleOfDamagedFilesNeverCrashesOrHangs) {
         const Damage damage = static_cast<Damage>(index % kDamages);
         const Outcome outcome = RunCase(file, damage);
         if (full) table << file << " | " << kDamageNames[damage] << " | " << outcome.text << "\n" << std::flush;
-        EXPECT_TRUE(Clean(outcome)) << file << " " << kDamageNames[damage] << ": " << outcome.text << " (seed "
-                                    << seed << ")";
+        EXPECT_TRUE(Clean(outcome) && WentAsFarAsItMust(outcome, file, damage))
+            << file << " " << kDamageNames[damage] << ": " << outcome.text << " (seed " << seed << ")";
     }
 }
