@@ -225,6 +225,7 @@ TEST_F(HighScoreTableTest, ATableThatCannotBeReadIsNeverSavedOver) {
         const char* reason;
     };
     const Case kCases[] = {
+        {"no permission", [] { FileFaults::FailReads(kHighScorePath, EACCES); }, "Permission denied"},
         {"an I/O error", [] { FileFaults::FailReads(kHighScorePath, EIO); }, "Input/output error"},
         {"too many open files", [] { FileFaults::FailReads(kHighScorePath, EMFILE); }, "Too many open files"},
     };
