@@ -29,7 +29,7 @@
 #include "render/render_globals.h"
 #include "render/renderer.h"
 #include "scene/model.h"
-#include "scene/scene_file.h"
+#include "scene/setup_file.h"
 #include "scene/scene_services.h"
 
 namespace {
@@ -46,19 +46,12 @@ constexpr uint32_t kWhite = 0x00FFFFFF;
 using Rgba = std::vector<float>;
 
 bool WriteIconSetup() {
-    SceneFile file;
-    file.Init();
-    SceneChunk* chunk = file.AddChunk();
-    if (!chunk) return false;
-    chunk->Init("velmora_init", 1);
-    chunk->setup.deviceGuid = kHalDeviceGuid;
-    chunk->setup.windowed = 1;
-    chunk->setup.width = kFrameWidth;
-    chunk->setup.height = kFrameHeight;
-    chunk->setup.bitsPerPixel = 16;
-    const bool written = MakeDataFolders("Data") && file.Write("Data/Setup.vlf");
-    file.Release();
-    return written;
+    if (!MakeDataFolders("Data")) return false;
+    char why[128];
+    const SetupRecord record = SetupRecord::ForMode(kHalDeviceGuid, 1, kFrameWidth, kFrameHeight);
+    if (WriteSetupFile(record, kSetupFilePath, why, sizeof why)) return true;
+    std::fprintf(stderr, "quorvik_icon: %s could not be written: %s\n", kSetupFilePath, why);
+    return false;
 }
 
 MessageResult IconProcedure(WindowHandle window, uint32_t message, MessageWord wParam, MessageLong lParam) {
@@ -240,7 +233,7 @@ int main(int argc, char** argv) {
     }
     const bool ok = SetDataRoots(game.c_str(), pattern) && WriteIconSetup() && DrawIcons(output, argv[3]);
     char setup[kMaxDataPath];
-    if (ResolveDataPath("Data/Setup.vlf", setup, sizeof setup)) unlink(setup);
+    if (ResolveDataPath(kSetupFilePath, setup, sizeof setup)) unlink(setup);
     rmdir((std::string(pattern) + "/Data").c_str());
     rmdir(pattern);
     return ok ? 0 : 1;
