@@ -7,9 +7,6 @@
 
 #include "platform/window/window_class.h"
 
-// The player's display settings, which the setup tool writes and the game reads at start-up.
-inline constexpr char kSetupPath[] = "Data/Setup.vlf";
-
 // Set from a signal handler (Ctrl+C or a termination request in the terminal): the main loop then
 // closes the window as its close box would, so the game shuts down and saves as on "Quit".
 extern volatile std::sig_atomic_t InterruptRequested;

@@ -7,6 +7,7 @@
 
 #include "frontend/high_score_table.h"
 #include "platform/files/installed_layout.h"
+#include "scene/setup_file.h"
 #include "shell/game_main.h"
 #include "shell/setup_tool_launch.h"
 
@@ -35,7 +36,7 @@ bool PrepareInstalledGame() {
     CopyDataFileToPlayer(kHighScorePath);
     char setup[kMaxDataPath];
     struct stat info;
-    if (ResolveDataPath(kSetupPath, setup, sizeof setup) && lstat(setup, &info) == 0) return true;
+    if (ResolveDataPath(kSetupFilePath, setup, sizeof setup) && lstat(setup, &info) == 0) return true;
     return RunSetupTool(layout.programFolder, QUORVIK_SETUP_TOOL_NAME);
 }
 }  // namespace
