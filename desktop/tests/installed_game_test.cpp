@@ -27,6 +27,8 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include "platform/window/tests/top_window_finder.h"
+
 namespace {
 // Runs a command through the shell (its arguments are this test's own temporary paths), returning
 // its exit status and its output.
@@ -63,30 +65,14 @@ std::map<std::string, std::string> Listing(const std::string& folder) {
     return files;
 }
 
-// The top-level window titled `title` (no window manager: the windows are the root's children).
-Window FindTitled(Display* display, const char* title) {
-    Window root = DefaultRootWindow(display), parent, *children = nullptr;
-    unsigned count = 0;
-    Window found = 0;
-    if (!XQueryTree(display, root, &root, &parent, &children, &count)) return 0;
-    for (unsigned i = 0; i < count && !found; ++i) {
-        char* name = nullptr;
-        XWindowAttributes attributes;
-        if (XFetchName(display, children[i], &name) && name) {
-            if (std::strcmp(name, title) == 0 && XGetWindowAttributes(display, children[i], &attributes) &&
-                attributes.map_state == IsViewable) {
-                found = children[i];
-            }
-            XFree(name);
-        }
-    }
-    if (children) XFree(children);
-    return found;
-}
-
+// The window titled `title` once it shows on the screen (keys reach only a mapped window), else 0.
 Window WaitForWindow(Display* display, const char* title, int seconds) {
     for (int i = 0; i < seconds * 10; ++i) {
-        if (Window window = FindTitled(display, title)) return window;
+        XWindowAttributes attributes;
+        const Window window = FindTopWindow(display, title);
+        if (window && XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable) {
+            return window;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return 0;
@@ -261,7 +247,7 @@ TEST_F(InstalledGame, AFirstStartOpensTheSettingsThenTheGameAndKeepsThePlayersFi
     Display* x = x_;
     const Window dialog = WaitForWindow(x, "Quorvik Setup", 30);
     ASSERT_NE(dialog, 0u) << "the settings dialog did not open";
-    EXPECT_EQ(FindTitled(x, "Quorvik"), 0u) << "the game waits for the settings";
+    EXPECT_EQ(FindTopWindow(x, "Quorvik"), 0u) << "the game waits for the settings";
     EXPECT_EQ(ReadText(PlayerFile("HighScore.dat")), ReadText(Installed("share/quorvik/Data/HighScore.dat")))
         << "the first table was copied at the first start";
     PressKeyOver(x, dialog, XK_Return);  // "Okay", the dialog's default button

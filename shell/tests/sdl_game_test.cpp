@@ -22,30 +22,15 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
-namespace {
-// The window titled `title` among the root's children (the game's window has no manager around it).
-Window FindWindow(Display* display, const char* title) {
-    Window root = DefaultRootWindow(display), parent, *children = nullptr;
-    unsigned count = 0;
-    Window found = 0;
-    if (!XQueryTree(display, root, &root, &parent, &children, &count)) return 0;
-    for (unsigned i = 0; i < count && !found; ++i) {
-        char* name = nullptr;
-        if (XFetchName(display, children[i], &name) && name) {
-            if (std::strcmp(name, title) == 0) found = children[i];
-            XFree(name);
-        }
-    }
-    if (children) XFree(children);
-    return found;
-}
+#include "platform/window/tests/top_window_finder.h"
 
+namespace {
 // The window titled `title` once it has opened (up to ten seconds), else 0.
 Window WaitForWindow(Display* display, const char* title) {
     Window window = 0;
     for (int i = 0; i < 100 && !window; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        window = FindWindow(display, title);
+        window = FindTopWindow(display, title);
     }
     return window;
 }
@@ -193,7 +178,7 @@ TEST_F(SdlGame, OpensReachesTheMenuAndQuitsWithTheCloseBox) {
 
     // Two splash pictures of about 9.5 seconds each, then the menu fades in.
     std::this_thread::sleep_for(std::chrono::seconds(22));
-    window = FindWindow(display, "Quorvik");
+    window = FindTopWindow(display, "Quorvik");
     ASSERT_NE(window, 0u);
     XWindowAttributes attributes{};
     ASSERT_TRUE(XGetWindowAttributes(display, window, &attributes));
@@ -234,7 +219,7 @@ TEST_F(SdlGame, SavesTheTableAndEndsWhenAnotherClientDestroysTheWindow) {
     ASSERT_NO_FATAL_FAILURE(StartAndWatch(&display, &window));
     const pid_t game = GamePid();
     std::this_thread::sleep_for(std::chrono::seconds(3));  // past start-up, on the first splash
-    window = FindWindow(display, "Quorvik");  // the one drawn on now (set-up may re-make it)
+    window = FindTopWindow(display, "Quorvik");  // the one drawn on now (set-up may re-make it)
     ASSERT_NE(window, 0u);
     XDestroyWindow(display, window);
     XSync(display, False);
@@ -268,7 +253,7 @@ TEST_F(SdlGameOnAWideDisplay, FullScreenAltEnterAndAResizeKeepTheWholePictureInT
 
     // The first splash picture stands from about 3.3 to 7.3 seconds.
     std::this_thread::sleep_for(std::chrono::milliseconds(3800));
-    window = FindWindow(display, "Quorvik");  // made again when its renderer was set up
+    window = FindTopWindow(display, "Quorvik");  // made again when its renderer was set up
     ASSERT_NE(window, 0u);
     XWindowAttributes attributes = WaitForSize(display, window, 1280, 720);
     EXPECT_EQ(attributes.x, 0);
