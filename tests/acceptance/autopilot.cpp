@@ -2,24 +2,63 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "frontend/frontend_globals.h"
 #include "gameplay/alien_wave.h"
 #include "gameplay/play_state.h"
 #include "input/stand_in_controls.h"
+#include "platform/graphics/graphics_constants.h"
+#include "platform/graphics/vertex_buffer.h"
 #include "platform/window/gamepad_layout.h"
 #include "platform/window/virtual_key.h"
+#include "scene/model.h"
 #include "shell/shell_globals.h"
 
 namespace {
 constexpr int kMenuNewGame = 0;
+constexpr int kMenuScores = 1;
+constexpr int kMenuCredits = 2;
 constexpr int kMenuQuit = 3;
+constexpr int kClickAgainFrames = 12;      // a click that chose nothing is tried again this much later
 constexpr int32_t kMenuStep = 36;          // mouse counts that move the menu one item
 constexpr float kCountsPerUnit = 3.0f;     // mouse counts per unit of ship movement
 constexpr float kShotSpeed = 4.0f;         // the player's shots, units a frame along +z
 constexpr float kShotStartZ = 10.0f;
 constexpr float kAlienShotSpeed = 3.0f;
 constexpr int kLookAhead = 40;             // frames of alien shots the dodge looks at
+
+// The share of a thing's drawn size a player trusts: a shot is aimed at the middle half of an alien
+// as drawn, and a shot into the middle half of a rock is taken as stopped there.
+constexpr float kMiddleShare = 0.5f;
+
+// How far a model reaches from its centre as drawn: its vertices' greatest distance, times the
+// placement's scale. What a player judges a thing's size by; the game's hit tests use radii of
+// their own that the screen does not show. Measured once per model.
+float DrawnRadius(const ModelInstance& instance) {
+    static std::vector<std::pair<std::string, float>> measured;  // by the model's file
+    const Model* model = instance.model;
+    if (!model) return 0.0f;
+    for (const auto& [name, radius] : measured) {
+        if (name == model->name) return radius * instance.object.uniformScale;
+    }
+    float radius = 0.0f;
+    void* data = nullptr;
+    if (model->sourceBuffer && model->sourceBuffer->Lock(kLockWait, &data, nullptr) == kGraphicsOk) {
+        const auto* vertex = static_cast<const unsigned char*>(data);
+        for (uint32_t v = 0; v < model->vertexCount; ++v, vertex += 32) {
+            float p[3];
+            std::memcpy(p, vertex, sizeof p);
+            radius = std::max(radius, std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]));
+        }
+        model->sourceBuffer->Unlock();
+    }
+    measured.emplace_back(model->name, radius);
+    return radius * instance.object.uniformScale;
+}
 
 bool Targetable(AlienState s) {
     return s == AlienState::InFormation || s == AlienState::Diving || s == AlienState::Returning ||
@@ -31,8 +70,8 @@ bool StoppedByRock(const Shot& shot) {
     for (const RockShield& rock : RockShields) {
         if (!rock.active) continue;
         const Vector3& p = rock.instance.object.position;
-        if (shot.instance.object.position.z > p.z && std::fabs(shot.instance.object.position.x - p.x) <
-                                                         rock.instance.bounds.w * 0.6f) {
+        if (shot.instance.object.position.z > p.z &&
+            std::fabs(shot.instance.object.position.x - p.x) < DrawnRadius(rock.instance) * kMiddleShare) {
             return true;
         }
     }
@@ -139,7 +178,11 @@ void Autopilot::Step(int frame) {
         Push(frame, InputKind::Pad, 1);
         padPlugged_ = true;
     }
+    if (InPlay || inPlay_) lastScreen_ = FrontEndScreen;  // the screens a game's end shows are no menu choice
+    CheckChoice();
     if (InPlay && !inPlay_) {
+        if (asked_ != kMenuNewGame) ++unaskedChoices;
+        asked_ = -1;
         inPlay_ = true;
         ++gamesStarted;
         for (int w = 0; w <= kWaves; ++w) waveFrames[w] = livesLost[w] = 0;
@@ -160,29 +203,62 @@ void Autopilot::Step(int frame) {
     }
 }
 
+int Autopilot::WantedItem() const {
+    if (options_.restless && gamesStarted == 0 && !visitedCredits) return kMenuCredits;
+    if (options_.restless && gamesStarted == 0 && !visitedScores) return kMenuScores;
+    if (gamesStarted < options_.gamesToPlay) return kMenuNewGame;
+    if (options_.quitAfterGame) return kMenuQuit;
+    return -1;
+}
+
+// A screen opened or a game begun must be what the pilot's last click on the menu asked for.
+void Autopilot::CheckChoice() {
+    const uint8_t screen = FrontEndScreen;
+    if (lastScreen_ == MainMenu && screen != MainMenu) {
+        const int item = screen == Credits ? kMenuCredits : screen == Scores ? kMenuScores : -1;
+        if (item < 0 || item != asked_) ++unaskedChoices;
+        if (item == kMenuCredits) visitedCredits = true;
+        if (item == kMenuScores) visitedScores = true;
+        asked_ = -1;
+    }
+    lastScreen_ = screen;
+}
+
+// The restless hand: a click now and then, and the mouse pushed about.
+void Autopilot::Fidget(int frame) {
+    if (!options_.restless) return;
+    if (frame % 23 == 0) {
+        Button(frame, true);
+        clickPending_ = true;
+    }
+    if (frame % 17 == 0) Push(frame, InputKind::Move, (frame % 3 - 1) * 30, frame % 2 ? 60 : -60);
+}
+
 void Autopilot::FrontEnd(int frame) {
     if (clickPending_) {
         Button(frame, false);
         clickPending_ = false;
         return;
     }
-    if (FrontEndScreen != Scores) scoresFrame_ = -1;
-    if (FrontEndScreen == MainMenu && PendingMenuAction < 0 && (GlobalScreenFade.FadeHalfway & 1)) {
-        if (menuSeenFrame_ < 0) menuSeenFrame_ = frame;
-        if (frame < menuSeenFrame_ + 2) return;
-        int want = -1;
-        if (gamesStarted < options_.gamesToPlay) want = kMenuNewGame;
-        else if (options_.quitAfterGame) want = kMenuQuit;
+    if (FrontEndScreen != Scores && FrontEndScreen != Credits) scoresFrame_ = -1;
+    if (FrontEndScreen == FirstLogo || FrontEndScreen == SecondLogo) {
+        Fidget(frame);
+        return;
+    }
+    if (FrontEndScreen == MainMenu) {
+        const int want = WantedItem();
         if (want < 0) return;
         if (GlobalMenu.selected > want) {
             MenuStep(frame, -1);
         } else if (GlobalMenu.selected < want) {
             MenuStep(frame, 1);
-        } else {
+        } else if (frame >= nextMenuClick_) {
+            // The item it wants is yellow: click, and once more in a while should nothing happen.
             Button(frame, true);
             clickPending_ = true;
+            asked_ = want;
+            nextMenuClick_ = frame + kClickAgainFrames;
             if (want == kMenuQuit) quitChosen = true;
-            menuSeenFrame_ = -1;
         }
         return;
     }
@@ -200,6 +276,7 @@ void Autopilot::FrontEnd(int frame) {
     }
     if (FrontEndScreen == Scores || FrontEndScreen == Credits) {
         if (scoresFrame_ < 0) scoresFrame_ = frame;
+        if (frame < scoresFrame_ + 28) Fidget(frame);
         if (frame == scoresFrame_ + 30) Leave(frame);
         nameEntryFrame_ = -1;
     }
@@ -274,7 +351,7 @@ float Autopilot::ChooseTarget(float shipX, bool* fire) const {
         if (!Targetable(alien.state)) continue;
         const Vector3& p = alien.instance.object.position;
         if (alien.state == AlienState::InFormation &&
-            MeetFrame(p, 0.0f, 0.0f, alien.instance.bounds.w, p.x, nullptr) < 0) {
+            MeetFrame(p, 0.0f, 0.0f, DrawnRadius(alien.instance) * kMiddleShare, p.x, nullptr) < 0) {
             ++unreachable;
         }
     }
@@ -289,7 +366,7 @@ float Autopilot::ChooseTarget(float shipX, bool* fire) const {
         if (std::fabs(vx) > 3.0f || std::fabs(vz) > 3.5f) vx = vz = 0.0f;  // jumped: left the field
         if (vz >= kShotSpeed - 0.5f || p.z < kShotStartZ + 2.0f) continue;
         const MarchForecast* forecast = march.known && alien.state == AlienState::InFormation ? &march : nullptr;
-        const float radius = alien.instance.bounds.w;
+        const float radius = DrawnRadius(alien.instance) * kMiddleShare;
         const int k = static_cast<int>(std::max(0.0f, (p.z + vz - kShotStartZ) / (kShotSpeed - vz)));
         const float px = AlienXAfter(p, vx, forecast, std::min(k + 1, kMeetFrames + 1));
         if (std::fabs(px) > PlayerShip::kMaxX + radius) continue;
@@ -304,7 +381,7 @@ float Autopilot::ChooseTarget(float shipX, bool* fire) const {
     }
     // A shot into a rock shield is lost and wears the rock away.
     for (const RockShield& rock : RockShields) {
-        if (rock.active && std::fabs(rock.instance.object.position.x - shipX) < rock.instance.bounds.w + 0.5f) {
+        if (rock.active && std::fabs(rock.instance.object.position.x - shipX) < DrawnRadius(rock.instance) + 0.5f) {
             *fire = false;
         }
     }
@@ -312,7 +389,7 @@ float Autopilot::ChooseTarget(float shipX, bool* fire) const {
 }
 
 bool Autopilot::PathSafe(float from, float to) const {
-    const float radius = GlobalShip.instance.bounds.w + 1.5f;
+    const float radius = DrawnRadius(GlobalShip.instance) + 1.0f;  // the ship as drawn, and a unit to spare
     for (const Shot& shot : AlienShots) {
         if (shot.state != ShotFlying || StoppedByRock(shot)) continue;
         const Vector3& s = shot.instance.object.position;

@@ -1,7 +1,10 @@
 #pragma once
 // A scripted player for whole-game runs through the headless driver. It looks only at what the
-// screen shows a player: the splash pictures and the menu, the name entry, and in play where the
-// aliens, their shots, the capsules, the rock shields and the ship are. It steers under the aliens
+// screen shows a player: the splash pictures and the menu (which item is yellow), the name entry,
+// and in play where the aliens, their shots, the capsules, the rock shields and the ship are, judged
+// by the sizes their models are drawn at. On the menu it clicks when it likes, as a player does: as
+// soon as the item it wants is selected, during the menu's fade, and again a little later when
+// nothing happened. It steers under the aliens
 // it can hit (leading them by the movement it saw since the last frame), fires when a shot would
 // meet one, keeps out of the columns of alien shots about to arrive, and flies under capsules.
 // Its hand moves the ship at most `maxStep` units a frame, as a person's would. It plays with the
@@ -28,6 +31,9 @@ struct AutopilotOptions {
     // From this wave on (0: never) the pilot flies into alien shots instead of away from them, to
     // end a game quickly.
     uint32_t surrenderFromWave = 0;
+    // A restless hand: it clicks and moves the mouse during the splash pictures and on the credits
+    // and scores screens, and visits both screens from the menu before its first game.
+    bool restless = false;
 };
 
 class Autopilot {
@@ -43,6 +49,10 @@ public:
     int lastWaveReached = 0;
     bool nameTyped = false;
     bool quitChosen = false;
+    // Screens opened and games begun that the pilot's last click on the menu did not ask for.
+    int unaskedChoices = 0;
+    bool visitedCredits = false;
+    bool visitedScores = false;
 
     void Init(const AutopilotOptions& options, InputScript* record);
     // Looks at the game before frame `frame` and pushes the input for it.
@@ -50,6 +60,9 @@ public:
 
 private:
     void FrontEnd(int frame);
+    void Fidget(int frame);
+    int WantedItem() const;
+    void CheckChoice();
     void Play(int frame);
     void Push(int frame, InputKind kind, int32_t a = 0, int32_t b = 0);
     void Button(int frame, bool down);
@@ -72,7 +85,9 @@ private:
     int32_t stick_ = 0;            // the stick's lean last pushed
     bool padPlugged_ = false;
     bool clickPending_ = false;
-    int menuSeenFrame_ = -1;
+    int nextMenuClick_ = 0;
+    int asked_ = -1;          // the menu item of the pilot's last click there, -1 none
+    uint8_t lastScreen_ = 0;
     int nameEntryFrame_ = -1;
     int typed_ = 0;
     int scoresFrame_ = -1;

@@ -1,6 +1,8 @@
 // The whole program played by the autopilot as a player would: the splash pictures, the menu,
 // "New Game", wave 1 cleared, every ship lost, the name "ACE" entered and saved in
-// Data/HighScore.dat, then "Quit" and a clean exit.
+// Data/HighScore.dat, then "Quit" and a clean exit. Played twice: by a calm hand, and by a restless
+// one that clicks and moves the mouse during the splash pictures, the menu's fade-in, the credits
+// and the scores, which must choose nothing it did not ask for.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -14,14 +16,15 @@
 #include "shell/tests/game_folder_test.h"
 #include "tests/acceptance/autopilot.h"
 
-class FullFlow : public GameFolderTest {};
+class FullFlow : public GameFolderTest, public ::testing::WithParamInterface<bool> {};
 
-TEST_F(FullFlow, SplashMenuWaveOneGameOverNameEntryAndQuit) {
+TEST_P(FullFlow, SplashMenuWaveOneGameOverNameEntryAndQuit) {
     // No table yet: any score takes a row, and the file must be made by the save.
     std::remove("Data/HighScore.dat");
     Autopilot pilot;
     AutopilotOptions options;
     options.surrenderFromWave = 2;   // clear wave 1, then lose every ship
+    options.restless = GetParam();
     InputScript script;
     pilot.Init(options, &script);
     bool sawScreen[5] = {};
@@ -39,6 +42,10 @@ TEST_F(FullFlow, SplashMenuWaveOneGameOverNameEntryAndQuit) {
         pilot.Step(frame);
     });
     EXPECT_TRUE(sawScreen[FirstLogo] && sawScreen[SecondLogo] && sawScreen[MainMenu] && sawScreen[Scores]);
+    EXPECT_EQ(pilot.unaskedChoices, 0) << "every screen opened and the game begun were asked for";
+    if (options.restless) {
+        EXPECT_TRUE(pilot.visitedCredits && pilot.visitedScores);
+    }
     EXPECT_EQ(pilot.gamesStarted, 1);
     EXPECT_EQ(pilot.gamesEnded, 1);
     EXPECT_GE(pilot.lastWaveReached, 2) << "wave 1 was cleared";
@@ -58,3 +65,6 @@ TEST_F(FullFlow, SplashMenuWaveOneGameOverNameEntryAndQuit) {
     }
     EXPECT_TRUE(found) << "ACE with " << finalScore << " in Data/HighScore.dat";
 }
+
+INSTANTIATE_TEST_SUITE_P(Hands, FullFlow, ::testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "Restless" : "Calm"); });
