@@ -318,8 +318,9 @@ static int MeetFrame(const Vector3& p, float vx, float vz, float radius, float s
     return -1;
 }
 
-float Autopilot::ChooseTarget(float shipX, bool* fire) const {
+float Autopilot::ChooseTarget(float shipX, bool* fire, float share, bool* found) const {
     *fire = false;
+    if (found) *found = false;
     float bestCost = 1e9f;
     float target = shipX;
     // The formation's extent and march, from the aliens seen standing in it.
@@ -351,7 +352,7 @@ float Autopilot::ChooseTarget(float shipX, bool* fire) const {
         if (!Targetable(alien.state)) continue;
         const Vector3& p = alien.instance.object.position;
         if (alien.state == AlienState::InFormation &&
-            MeetFrame(p, 0.0f, 0.0f, DrawnRadius(alien.instance) * kMiddleShare, p.x, nullptr) < 0) {
+            MeetFrame(p, 0.0f, 0.0f, DrawnRadius(alien.instance) * share, p.x, nullptr) < 0) {
             ++unreachable;
         }
     }
@@ -366,7 +367,7 @@ float Autopilot::ChooseTarget(float shipX, bool* fire) const {
         if (std::fabs(vx) > 3.0f || std::fabs(vz) > 3.5f) vx = vz = 0.0f;  // jumped: left the field
         if (vz >= kShotSpeed - 0.5f || p.z < kShotStartZ + 2.0f) continue;
         const MarchForecast* forecast = march.known && alien.state == AlienState::InFormation ? &march : nullptr;
-        const float radius = DrawnRadius(alien.instance) * kMiddleShare;
+        const float radius = DrawnRadius(alien.instance) * share;
         const int k = static_cast<int>(std::max(0.0f, (p.z + vz - kShotStartZ) / (kShotSpeed - vz)));
         const float px = AlienXAfter(p, vx, forecast, std::min(k + 1, kMeetFrames + 1));
         if (std::fabs(px) > PlayerShip::kMaxX + radius) continue;
@@ -374,6 +375,7 @@ float Autopilot::ChooseTarget(float shipX, bool* fire) const {
         if (spare && alien.state == AlienState::InFormation) continue;
         if (MeetFrame(p, vx, vz, radius, shipX, forecast) >= 0) *fire = true;
         const float cost = std::fabs(px - shipX) + p.z * 0.02f;
+        if (found) *found = true;
         if (cost < bestCost) {
             bestCost = cost;
             target = std::clamp(px, PlayerShip::kMinX, PlayerShip::kMaxX);
@@ -422,7 +424,15 @@ void Autopilot::Play(int frame) {
     if (GlobalShip.state == ShipState::Playing && PlayMode == Running) {
         const float shipX = GlobalShip.instance.object.position.x;
         bool fire = false;
-        float target = ChooseTarget(shipX, &fire);
+        // Aimed at the middle half of an alien as drawn; when no alien can be hit so, at any part of
+        // one as drawn.
+        bool found = false;
+        float share = kMiddleShare;
+        float target = ChooseTarget(shipX, &fire, share, &found);
+        if (!found) {
+            share = 1.0f;
+            target = ChooseTarget(shipX, &fire, share);
+        }
         const bool surrender = options_.surrenderFromWave > 0 && waveNumber >= options_.surrenderFromWave;
         if (options_.catchCapsules && !surrender) {
             float soonest = 1e9f;
@@ -464,7 +474,7 @@ void Autopilot::Play(int frame) {
         const float step = std::clamp(destination - shipX, -options_.maxStep, options_.maxStep);
         const float counts = Steer(frame, step * kCountsPerUnit);
         const float newX = std::clamp(shipX + counts / kCountsPerUnit, PlayerShip::kMinX, PlayerShip::kMaxX);
-        if (std::fabs(newX - shipX) > 0.01f) ChooseTarget(newX, &fire);
+        if (std::fabs(newX - shipX) > 0.01f) ChooseTarget(newX, &fire, share);
         Button(frame, fire && !surrender);
     } else {
         Button(frame, false);

@@ -71,7 +71,8 @@ private:
     // Steers `counts` mouse counts' worth this frame (or what the keys and the stick can give
     // nearest to it); returns the counts the game will see.
     float Steer(int frame, float counts);
-    float ChooseTarget(float shipX, bool* fire) const;
+    // `share`: the part of an alien's drawn size it trusts a shot to hit; `found`: some alien can be hit.
+    float ChooseTarget(float shipX, bool* fire, float share, bool* found = nullptr) const;
     bool PathSafe(float from, float to) const;
 
     AutopilotOptions options_;
