@@ -129,7 +129,7 @@ void StageBusiestScene() {
         Fly(PlasmaShots[i], x + 4.0f, 4.0f, 170.0f + 2.0f * static_cast<float>(i), 4.0f);
     }
     for (int i = 0; i < kCapsuleKinds; ++i) {
-        Capsules[i].state = 1;
+        Capsules[i].state = CapsuleFalling;
         Capsules[i].instance.object.SetPosition(-40.0f + 25.0f * static_cast<float>(i), 0.0f, 60.0f);
     }
     StopExplosions();
