@@ -265,30 +265,34 @@ LANE_INLINE void ClampAxis(uint32_t start, uint32_t step, int side, uint16_t* fi
         L::Pack((position >> 8) & I::Splat(0xFF)).Store(fraction);
     }
 }
+// Whether clamped positions start + i * step stay within 32 bits over a block, so that the lanes serve.
+LANE_INLINE bool ClampLanesServe(int64_t start, int64_t step) {
+    return (start < 0 ? -start : start) + kBlock * (step < 0 ? -step : step) < (int64_t(1) << 30);
+}
+// One clamped axis worked out lane by lane over the first n, for positions too far for the lanes.
+template <bool kBilinear>
+LANE_INLINE void ClampAxisOneByOne(int64_t start, int64_t step, int side, int n, LaneArray& first, LaneArray& second,
+                                   LaneArray& fraction) {
+    for (int i = 0; i < n; ++i) {
+        const int64_t position = start + i * step, whole = position >> 16;
+        first[i] = uint16_t(std::clamp<int64_t>(whole, 0, side - 1));
+        if constexpr (kBilinear) {
+            second[i] = uint16_t(std::clamp<int64_t>(whole + 1, 0, side - 1));
+            fraction[i] = uint16_t((position >> 8) & 0xFF);
+        }
+    }
+}
 template <class L, int kLanes, bool kBilinear>
 LANE_INLINE void ClampAddresses(Block& k, int64_t u0, int64_t du, int64_t v0, int64_t dv, int w, int h, int n) {
-    const auto small = [](int64_t start, int64_t step) {
-        return (start < 0 ? -start : start) + kBlock * (step < 0 ? -step : step) < (int64_t(1) << 30);
-    };
-    if (small(u0, du) && small(v0, dv)) {
+    if (ClampLanesServe(u0, du) && ClampLanesServe(v0, dv)) {
         for (int lane = 0; lane < kLanes; lane += L::kCount) {
             ClampAxis<L, kBilinear>(uint32_t(u0 + lane * du), uint32_t(du), w, k.tx0.v + lane, k.tx1.v + lane, k.fx.v + lane);
             ClampAxis<L, kBilinear>(uint32_t(v0 + lane * dv), uint32_t(dv), h, k.ty0.v + lane, k.ty1.v + lane, k.fy.v + lane);
         }
         return;
     }
-    const auto axis = [n](int64_t start, int64_t step, int side, LaneArray& first, LaneArray& second, LaneArray& fraction) {
-        for (int i = 0; i < n; ++i) {
-            const int64_t position = start + i * step, whole = position >> 16;
-            first[i] = uint16_t(std::clamp<int64_t>(whole, 0, side - 1));
-            if constexpr (kBilinear) {
-                second[i] = uint16_t(std::clamp<int64_t>(whole + 1, 0, side - 1));
-                fraction[i] = uint16_t((position >> 8) & 0xFF);
-            }
-        }
-    };
-    axis(u0, du, w, k.tx0, k.tx1, k.fx);
-    axis(v0, dv, h, k.ty0, k.ty1, k.fy);
+    ClampAxisOneByOne<kBilinear>(u0, du, w, n, k.tx0, k.tx1, k.fx);
+    ClampAxisOneByOne<kBilinear>(v0, dv, h, n, k.ty0, k.ty1, k.fy);
 }
 
 // The texels at the first n lanes' addresses, one by one.

@@ -42,6 +42,8 @@ struct DrawContext {
     Rect clip{};
     Rect guard{};  // the box far corners are cut to: the clip rectangle, or a command's whole one
     const SpanFn* spans = nullptr;  // the span functions of the build this processor runs
+    const RectFn* rects = nullptr;  // and its rectangle functions, at the same indices
+    int spanIndex = -1;  // the index SetUpPlanes picked for the current triangle, or -1 for flatSpan
     int spanBase = 0;  // SpanIndex of the draw's state without the texture mode
     SpanFn flatSpan = nullptr;  // for triangles of one colour, where the draw allows it
 };
@@ -159,7 +161,8 @@ SpanFn SetUpPlanes(DrawContext& context, const Corners& c) {
         s.vq = MakePlane(x, y, w[0] * q[0], w[1] * q[1], w[2] * q[2], inverse);
         tex = PickFilter(s, state, c, u, w);
     }
-    SpanFn span = context.spans[context.spanBase + SpanIndex(tex, Address::Wrap, false, Blend::Opaque, DepthMode::None)];
+    context.spanIndex = context.spanBase + SpanIndex(tex, Address::Wrap, false, Blend::Opaque, DepthMode::None);
+    SpanFn span = context.spans[context.spanIndex];
 
     if (state.depthTest || state.depthWrite) {
         s.z = MakePlane(x, y, std::isfinite(v0.z) ? v0.z : 0.0, std::isfinite(v1.z) ? v1.z : 0.0,
@@ -181,7 +184,10 @@ SpanFn SetUpPlanes(DrawContext& context, const Corners& c) {
 
     // A triangle of one colour and alpha needs no per-pixel colour at all.
     const auto flat = [](const Plane& p) { return p.dx == 0 && p.dy == 0; };
-    if (context.flatSpan && flat(s.red) && flat(s.green) && flat(s.blue) && flat(s.alpha)) span = context.flatSpan;
+    if (context.flatSpan && flat(s.red) && flat(s.green) && flat(s.blue) && flat(s.alpha)) {
+        span = context.flatSpan;
+        context.spanIndex = -1;
+    }
     return span;
 }
 
@@ -319,8 +325,12 @@ bool DrawRectangle(DrawContext& context, const Vertex* vertices, const unsigned 
     const Rect& clip = context.clip;
     const int top = int(std::max<int64_t>(CeilRow(y0), clip.y0)), bottom = int(std::min<int64_t>(CeilRow(y1), clip.y1));
     const int left = int(std::max<int64_t>(CeilRow(x0), clip.x0)), right = int(std::min<int64_t>(CeilRow(x1), clip.x1));
-    if (left < right) {
-        for (int row = top; row < bottom; ++row) span(s, row, left, right);
+    if (left < right && top < bottom) {
+        if (context.spanIndex >= 0) {
+            context.rects[context.spanIndex](s, top, bottom, left, right);
+        } else {
+            for (int row = top; row < bottom; ++row) span(s, row, left, right);
+        }
     }
     return true;
 }
@@ -379,6 +389,7 @@ void DrawTrianglesGuarded(const Target& target, const State& state, const Vertex
     context.spanBase = SpanIndex(TexMode::None, state.address, key, state.blend, depth);
     const SpanTable& table = ChosenSpans();
     context.spans = table.spans;
+    context.rects = table.rects;
     if (!context.textured && depth == DepthMode::None) context.flatSpan = table.flat[int(target.format)][int(state.blend)];
 
     const int triangles = indexCount / 3;

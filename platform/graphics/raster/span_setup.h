@@ -55,6 +55,9 @@ struct Setup {
 
 // Draws pixels x0 <= x < x1 of row y, all inside the clip rectangle.
 using SpanFn = void (*)(const Setup&, int y, int x0, int x1);
+// Draws rows top <= y < bottom of pixels x0 <= x < x1 (a rectangle inside the clip rectangle), as
+// the span function of the same index draws them row by row.
+using RectFn = void (*)(const Setup&, int top, int bottom, int x0, int x1);
 
 // The span functions of one build of the pixel loops: one per combination of texture mode,
 // addressing, colour key, blending and depth mode, at SpanIndex; and, for untextured triangles of
@@ -65,6 +68,7 @@ constexpr int SpanIndex(TexMode tex, Address address, bool key, Blend blend, Dep
 constexpr int kSpanCount = 3 * 2 * 2 * 3 * 4;
 struct SpanTable {
     SpanFn spans[kSpanCount];
+    RectFn rects[kSpanCount];
     SpanFn flat[2][3];  // [PixelFormat][Blend]
     const char* name;   // the instruction set, for PixelLoopsName
 };

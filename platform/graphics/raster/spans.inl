@@ -137,17 +137,22 @@ struct BlockJob {
     const int64_t* coords;
 };
 
-template <class Loops, class L, int kLanes, TexMode kTex, Address kAddress, bool kKey, Blend kBlend, DepthMode kDepth>
+// With kColumns the block's texel columns and rows are already in `k`.
+template <class Loops, class L, int kLanes, TexMode kTex, Address kAddress, bool kKey, Blend kBlend, DepthMode kDepth,
+          bool kColumns>
 LANE_INLINE void DrawBlock(Block& k, const Channels& channels, const BlockJob& j) {
     constexpr bool kBilinear = kTex == TexMode::Bilinear;
     constexpr bool kWrite = kDepth == DepthMode::TestWrite || kDepth == DepthMode::Write;
     if (!StartBlock<L, kLanes, kDepth, kBlend == Blend::AlphaMix>(k, j.n, j.z, j.zOld, j.r, j.g, j.b, j.a)) return;
     if constexpr (kTex != TexMode::None) {
-        const int64_t* c = j.coords;
-        if constexpr (kAddress == Address::Wrap) {
+        if constexpr (kColumns) {
+            // The columns and rows are in place.
+        } else if constexpr (kAddress == Address::Wrap) {
+            const int64_t* c = j.coords;
             WrapAddresses<L, kLanes, kBilinear>(k, uint32_t(c[0]), uint32_t(c[1]), uint32_t(c[2]), uint32_t(c[3]),
                                                 j.texWidth, j.texHeight);
         } else {
+            const int64_t* c = j.coords;
             ClampAddresses<L, kLanes, kBilinear>(k, c[0], c[1], c[2], c[3], j.texWidth, j.texHeight, j.n);
         }
         bool fetched = false;
@@ -177,8 +182,41 @@ LANE_INLINE void DrawBlock(Block& k, const Channels& channels, const BlockJob& j
     }
 }
 
-template <class Loops, TexMode kTex, Address kAddress, bool kKey, Blend kBlend, DepthMode kDepth>
-void DrawSpan(const Setup& s, int y, int x0, int x1) {
+// The texel columns, rows and fractions of one axis over a block's lanes, from the block's start and
+// step on that axis (as BlockCoordinates gives them): exactly the lanes WrapAddresses and
+// ClampAddresses give that axis, for all kBlock lanes or, where clamped values leave 32 bits, the
+// first n.
+template <class L, TexMode kTex, Address kAddress>
+LANE_INLINE void AxisLanes(int64_t start, int64_t step, int side, int n, LaneArray& first, LaneArray& second,
+                           LaneArray& fraction) {
+    constexpr bool kBilinear = kTex == TexMode::Bilinear;
+    if constexpr (kAddress == Address::Wrap) {
+        for (int lane = 0; lane < kBlock; lane += L::kCount) {
+            WrapAxis<L, kBilinear>(uint32_t(start) + uint32_t(lane) * uint32_t(step), uint32_t(step), side,
+                                   first.v + lane, second.v + lane, fraction.v + lane);
+        }
+    } else if (ClampLanesServe(start, step)) {
+        for (int lane = 0; lane < kBlock; lane += L::kCount) {
+            ClampAxis<L, kBilinear>(uint32_t(start + lane * step), uint32_t(step), side, first.v + lane, second.v + lane,
+                                    fraction.v + lane);
+        }
+    } else {
+        ClampAxisOneByOne<kBilinear>(start, step, side, n, first, second, fraction);
+    }
+}
+
+// A rectangle's texel columns: where u depends on x alone, every row's blocks take the same ones.
+struct ColumnLanes {
+    LaneArray tx0, tx1, fx;
+};
+constexpr int kMaxRectBlocks = 128;  // rectangles up to 2048 pixels wide keep their columns
+thread_local ColumnLanes tColumns[kMaxRectBlocks];
+
+// Draws pixels x0 <= x < x1 of row y. With `columns` (kColumns), the texture's u depends on x alone
+// and v on y alone: the blocks take their columns from `columns` and the row's texel rows are worked
+// out once, for the same lanes as the blocks would work out one by one.
+template <class Loops, TexMode kTex, Address kAddress, bool kKey, Blend kBlend, DepthMode kDepth, bool kColumns>
+LANE_INLINE void DrawRow(const Setup& s, int y, int x0, int x1, const ColumnLanes* columns) {
     constexpr bool kTest = kDepth == DepthMode::Test || kDepth == DepthMode::TestWrite;
     const int count = x1 - x0;
     alignas(32) uint16_t partial[kBlock];
@@ -214,10 +252,24 @@ void DrawSpan(const Setup& s, int y, int x0, int x1) {
     constexpr int kAhead = 8;
     int64_t ahead[kAhead][4];
     int aheadEnd = x0, aheadIndex = 0;
+    if constexpr (kColumns) {
+        // v is the same at every block of the row, and steps by nothing.
+        int64_t c[4];
+        BlockCoordinates<kTex, kAddress>(s, qRow, uqRow, vqRow, x0, std::min(kBlock, count), c);
+        AxisLanes<typename Loops::Long, kTex, kAddress>(c[2], c[3], s.texHeight, std::min(kBlock, count), k.ty0, k.ty1,
+                                                        k.fy);
+    }
 
-    for (int x = x0; x < x1; x += kBlock) {
+    for (int x = x0, blockIndex = 0; x < x1; x += kBlock, ++blockIndex) {
         const int n = std::min(kBlock, x1 - x);
-        if constexpr (kTex != TexMode::None) {
+        if constexpr (kColumns) {
+            const ColumnLanes& column = columns[blockIndex];
+            k.tx0 = column.tx0;
+            if constexpr (kTex == TexMode::Bilinear) {
+                k.tx1 = column.tx1;
+                k.fx = column.fx;
+            }
+        } else if constexpr (kTex != TexMode::None) {
             if (x >= aheadEnd) {
                 aheadEnd = std::min(x1, x + kAhead * kBlock);
                 for (int bx = x, i = 0; bx < aheadEnd; bx += kBlock, ++i) {
@@ -240,9 +292,9 @@ void DrawSpan(const Setup& s, int y, int x0, int x1) {
             }
         }
         if (n > 8) {
-            DrawBlock<Loops, typename Loops::Long, kBlock, kTex, kAddress, kKey, kBlend, kDepth>(k, s.channels, j);
+            DrawBlock<Loops, typename Loops::Long, kBlock, kTex, kAddress, kKey, kBlend, kDepth, kColumns>(k, s.channels, j);
         } else {
-            DrawBlock<Loops, typename Loops::Short, 8, kTex, kAddress, kKey, kBlend, kDepth>(k, s.channels, j);
+            DrawBlock<Loops, typename Loops::Short, 8, kTex, kAddress, kKey, kBlend, kDepth, kColumns>(k, s.channels, j);
         }
         j.z.value += uint32_t(kBlock) * j.z.step;
         j.r.value += kBlock * j.r.step;
@@ -250,6 +302,39 @@ void DrawSpan(const Setup& s, int y, int x0, int x1) {
         j.b.value += kBlock * j.b.step;
         j.a.value += kBlock * j.a.step;
     }
+}
+
+template <class Loops, TexMode kTex, Address kAddress, bool kKey, Blend kBlend, DepthMode kDepth>
+void DrawSpan(const Setup& s, int y, int x0, int x1) {
+    DrawRow<Loops, kTex, kAddress, kKey, kBlend, kDepth, false>(s, y, x0, x1, nullptr);
+}
+
+// Rows top <= y < bottom of pixels x0 <= x < x1, as DrawSpan draws them row by row. Where the
+// texture is mapped with u on x alone and v on y alone (1/w, u/w and v/w planes flat in the other
+// axis: a screen-aligned flare, shard, glyph or picture), the texel columns of the row's blocks are
+// the same on every row, so they are worked out once for the rectangle.
+template <class Loops, TexMode kTex, Address kAddress, bool kKey, Blend kBlend, DepthMode kDepth>
+void DrawRect(const Setup& s, int top, int bottom, int x0, int x1) {
+    if constexpr (kTex != TexMode::None) {
+        const int blocks = (x1 - x0 + kBlock - 1) / kBlock;
+        const bool separable = s.q.dx == 0 && s.q.dy == 0 && s.uq.dy == 0 && s.vq.dx == 0;
+        if (separable && blocks <= kMaxRectBlocks && top < bottom) {
+            const double yd = top;
+            const double qRow = s.q.base + s.q.dy * yd, uqRow = s.uq.base + s.uq.dy * yd, vqRow = s.vq.base + s.vq.dy * yd;
+            for (int b = 0; b < blocks; ++b) {
+                const int x = x0 + b * kBlock, n = std::min(kBlock, x1 - x);
+                int64_t c[4];
+                BlockCoordinates<kTex, kAddress>(s, qRow, uqRow, vqRow, x, n, c);
+                ColumnLanes& column = tColumns[b];
+                AxisLanes<typename Loops::Long, kTex, kAddress>(c[0], c[1], s.texWidth, n, column.tx0, column.tx1, column.fx);
+            }
+            for (int y = top; y < bottom; ++y) {
+                DrawRow<Loops, kTex, kAddress, kKey, kBlend, kDepth, true>(s, y, x0, x1, tColumns);
+            }
+            return;
+        }
+    }
+    for (int y = top; y < bottom; ++y) DrawRow<Loops, kTex, kAddress, kKey, kBlend, kDepth, false>(s, y, x0, x1, nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -343,10 +428,25 @@ constexpr SpanFn SpanAt() {
     }
 }
 
+template <class Loops, int kIndex>
+constexpr RectFn RectAt() {
+    constexpr auto depth = DepthMode(kIndex % 4);
+    constexpr auto blend = Blend(kIndex / 4 % 3);
+    constexpr bool key = kIndex / 12 % 2;
+    constexpr auto address = Address(kIndex / 24 % 2);
+    constexpr auto tex = TexMode(kIndex / 48);
+    if constexpr (tex == TexMode::None) {
+        return &DrawRect<Loops, TexMode::None, Address::Wrap, false, blend, depth>;
+    } else {
+        return &DrawRect<Loops, tex, address, key, blend, depth>;
+    }
+}
+
 template <class Loops, int... kIndex>
 constexpr SpanTable MakeSpanTable(std::integer_sequence<int, kIndex...>) {
     constexpr PixelFormat k565 = PixelFormat::Rgb565, k555 = PixelFormat::Rgb555;
     return SpanTable{{SpanAt<Loops, kIndex>()...},
+                     {RectAt<Loops, kIndex>()...},
                      {{&DrawFlatSpan<Loops, k565, Blend::Opaque>, &DrawFlatSpan<Loops, k565, Blend::Add>,
                        &DrawFlatSpan<Loops, k565, Blend::AlphaMix>},
                       {&DrawFlatSpan<Loops, k555, Blend::Opaque>, &DrawFlatSpan<Loops, k555, Blend::Add>,

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/graphics/raster/row_block_workers.h"
+#include "platform/graphics/raster/span_setup.h"
 #include "platform/graphics/raster/tests/raster_canvas.h"
 
 using namespace raster;
@@ -192,6 +193,70 @@ TEST(RasterFillRule, TrianglePairsDrawAsTheTrianglesApart) {
                     ASSERT_LE(std::abs(dt - da), 8) << c.name << " pixel " << x << "," << y;
                 }
             }
+        }
+    }
+}
+
+// A rectangle whose texture is mapped with u on x alone and v on y alone works out its texel columns
+// once for all rows: every textured span function's rectangle twin draws the pixels and depths its
+// rows draw, for near and far, wrapped and clamped coordinates, short and long rows, and rows whose
+// last block ends at the clip rectangle's edge.
+TEST(RasterRectangles, SeparableTexturesDrawAsTheirRowsDo) {
+    using namespace raster::detail;
+    struct Case {
+        const char* name;
+        int texWidth, texHeight;
+        int x0, x1, clipRight;
+        Plane q, uq, vq;
+    };
+    const Case cases[] = {
+        {"magnified flare", 8, 8, 3, 75, 80, {1, 0, 0}, {-0.02, 1.0 / 72, 0}, {-0.1, 0, 1.0 / 40}},
+        {"minified, edge of clip", 5, 3, 0, 37, 37, {1, 0, 0}, {0.3, 0.61, 0}, {2.0, 0, -0.37}},
+        {"single pixel", 16, 16, 11, 12, 12, {1, 0, 0}, {0.5, 0.01, 0}, {0.5, 0, 0.01}},
+        {"nine wide at the edge", 7, 9, 31, 40, 40, {2, 0, 0}, {-3.1, 0.2, 0}, {1.5, 0, 0.3}},
+        {"far coordinates", 4, 4, 2, 50, 64, {1, 0, 0}, {-9e5, 4e4, 0}, {7e5, 0, -3e4}},
+        {"perspective-free q", 32, 16, 5, 69, 70, {0.25, 0, 0}, {0.1, 0.003, 0}, {0.2, 0, 0.002}},
+    };
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> bits(0, 0xFFFF);
+    const SpanTable& table = ChosenSpans();
+    constexpr int kWidth = 80, kTop = 2, kBottom = 11, kHeight = 12;
+    for (const Case& c : cases) {
+        std::vector<uint16_t> texels(size_t(c.texWidth) * c.texHeight);
+        for (uint16_t& t : texels) t = uint16_t(bits(random));
+        texels[1] = texels[5 % texels.size()] = 0x1234;  // the key, so keyed draws drop some texels
+        std::vector<uint16_t> pixels(size_t(kWidth) * kHeight), depth(pixels.size());
+        for (uint16_t& p : pixels) p = uint16_t(bits(random));
+        for (uint16_t& d : depth) d = uint16_t(bits(random));
+        for (int index = SpanIndex(TexMode::Point, Address::Wrap, false, Blend::Opaque, DepthMode::None);
+             index < kSpanCount; ++index) {
+            std::vector<uint16_t> rowPixels = pixels, rowDepth = depth, rectPixels = pixels, rectDepth = depth;
+            raster::detail::Setup s;
+            s.pitch = kWidth * 2;
+            s.depthPitch = kWidth * 2;
+            s.dither = index % 2 == 0;
+            s.clipRight = c.clipRight;
+            s.texels = reinterpret_cast<const uint8_t*>(texels.data());
+            s.texPitch = c.texWidth * 2;
+            s.texWidth = c.texWidth;
+            s.texHeight = c.texHeight;
+            s.colourKey = 0x1234;
+            s.q = c.q;
+            s.uq = c.uq;
+            s.vq = c.vq;
+            s.z = {0.4, 0.004, -0.01};
+            s.red = {30, 2.5, 3};
+            s.green = {200, -1.5, 2};
+            s.blue = {128, 0, 0};
+            s.alpha = {90, 1, 4};
+            s.pixels = reinterpret_cast<uint8_t*>(rowPixels.data());
+            s.depth = reinterpret_cast<uint8_t*>(rowDepth.data());
+            for (int y = kTop; y < kBottom; ++y) table.spans[index](s, y, c.x0, c.x1);
+            s.pixels = reinterpret_cast<uint8_t*>(rectPixels.data());
+            s.depth = reinterpret_cast<uint8_t*>(rectDepth.data());
+            table.rects[index](s, kTop, kBottom, c.x0, c.x1);
+            ASSERT_EQ(rectPixels, rowPixels) << c.name << ", span " << index;
+            ASSERT_EQ(rectDepth, rowDepth) << c.name << ", span " << index;
         }
     }
 }
