@@ -28,8 +28,9 @@ inline int64_t CeilDiv(int64_t a, int64_t b) {  // b > 0
     const int64_t q = a / b;
     return q + ((a % b) > 0);
 }
-// The first row or column whose pixel centre lies at or past a snapped coordinate.
-inline int64_t CeilRow(int64_t fixed) { return CeilDiv(fixed, 1 << kSubBits); }
+// The first row or column whose pixel centre lies at or past a snapped coordinate: ceil(fixed / 256)
+// as minus the floor (an arithmetic shift) of its negation, for snapped values far inside 64 bits.
+inline int64_t CeilRow(int64_t fixed) { return -((-fixed) >> kSubBits); }
 
 // Calls `span` for every row of the triangle inside `clip`, with the row's pixels [left, right):
 // those whose centres lie inside, or exactly on a left or flat-top edge. The corners may come in

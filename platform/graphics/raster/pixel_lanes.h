@@ -310,6 +310,22 @@ LANE_INLINE void ReadTexels(Block& k, const uint8_t* texels, ptrdiff_t texPitch,
     }
 }
 
+// The texels at the first n lanes' columns of two texel rows (the lanes' rows, where every lane
+// takes the same ones), one by one.
+template <bool kBilinear>
+LANE_INLINE void ReadTexelRows(Block& k, const uint8_t* row0Bytes, const uint8_t* row1Bytes, int n) {
+    const uint16_t* row0 = reinterpret_cast<const uint16_t*>(row0Bytes);
+    const uint16_t* row1 = reinterpret_cast<const uint16_t*>(row1Bytes);
+    for (int i = 0; i < n; ++i) {
+        k.t00[i] = row0[k.tx0[i]];
+        if constexpr (kBilinear) {
+            k.t10[i] = row0[k.tx1[i]];
+            k.t01[i] = row1[k.tx0[i]];
+            k.t11[i] = row1[k.tx1[i]];
+        }
+    }
+}
+
 // Point-sampled texels times the diffuse colour; keyed texels are dropped.
 template <class L, int kLanes, bool kKey>
 LANE_INLINE void FilterPoint(Block& k, uint16_t key, const Channels& channels) {

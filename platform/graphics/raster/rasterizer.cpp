@@ -96,6 +96,12 @@ bool TakeCorners(const DrawContext& context, const Vertex& v0, const Vertex& v1,
             x[i] = double(fixed[i].x) / kSubScale;
             y[i] = double(fixed[i].y) / kSubScale;
         }
+        // Culled or of no area first: a model turns half its triangles away.
+        const int64_t cross =
+            (fixed[1].x - fixed[0].x) * (fixed[2].y - fixed[0].y) - (fixed[1].y - fixed[0].y) * (fixed[2].x - fixed[0].x);
+        if (cross == 0) return false;
+        // y grows downwards: a positive cross product runs clockwise on the screen.
+        if (cross < 0 && state.cull == Cull::CounterClockwise) return false;
         // Nothing of the triangle inside the clip rectangle (as for most triangles of another band):
         // no set-up at all.
         const Rect& r = context.clip;
@@ -106,11 +112,6 @@ bool TakeCorners(const DrawContext& context, const Vertex& v0, const Vertex& v1,
         // No pixel centre inside the corners' box (a speck, or a sliver between two rows or
         // columns): the fill rule gives it no pixel, so it needs no planes.
         if (top >= bottom || left >= right) return false;
-        const int64_t cross =
-            (fixed[1].x - fixed[0].x) * (fixed[2].y - fixed[0].y) - (fixed[1].y - fixed[0].y) * (fixed[2].x - fixed[0].x);
-        if (cross == 0) return false;
-        // y grows downwards: a positive cross product runs clockwise on the screen.
-        if (cross < 0 && state.cull == Cull::CounterClockwise) return false;
         c.det = double(cross) / (kSubScale * kSubScale);
     } else {
         c.det = (x[1] - x[0]) * (y[2] - y[0]) - (y[1] - y[0]) * (x[2] - x[0]);

@@ -135,6 +135,7 @@ struct BlockJob {
     StepperDepth z;
     Stepper32 r, g, b, a;
     const int64_t* coords;
+    ptrdiff_t texRow0, texRow1;  // with kColumns: the byte offsets of the row's two texel rows
 };
 
 // With kColumns the block's texel columns and rows are already in `k`.
@@ -156,8 +157,15 @@ LANE_INLINE void DrawBlock(Block& k, const Channels& channels, const BlockJob& j
             ClampAddresses<L, kLanes, kBilinear>(k, c[0], c[1], c[2], c[3], j.texWidth, j.texHeight, j.n);
         }
         bool fetched = false;
-        if constexpr (Loops::kGathers) fetched = Loops::template Gather<kBilinear>(k, j.texels, j.texPitch, j.n);
-        if (!fetched) ReadTexels<kBilinear>(k, j.texels, j.texPitch, j.n);
+        if constexpr (kColumns) {
+            if constexpr (Loops::kGathers) {
+                fetched = Loops::template GatherRows<kBilinear>(k, j.texels, j.texPitch, j.texRow0, j.texRow1, j.n);
+            }
+            if (!fetched) ReadTexelRows<kBilinear>(k, j.texels + j.texRow0, j.texels + j.texRow1, j.n);
+        } else {
+            if constexpr (Loops::kGathers) fetched = Loops::template Gather<kBilinear>(k, j.texels, j.texPitch, j.n);
+            if (!fetched) ReadTexels<kBilinear>(k, j.texels, j.texPitch, j.n);
+        }
         if constexpr (kBilinear) {
             FilterBilinear<L, kLanes, kKey>(k, j.key, channels);
         } else {
@@ -258,6 +266,8 @@ LANE_INLINE void DrawRow(const Setup& s, int y, int x0, int x1, const ColumnLane
         BlockCoordinates<kTex, kAddress>(s, qRow, uqRow, vqRow, x0, std::min(kBlock, count), c);
         AxisLanes<typename Loops::Long, kTex, kAddress>(c[2], c[3], s.texHeight, std::min(kBlock, count), k.ty0, k.ty1,
                                                         k.fy);
+        j.texRow0 = ptrdiff_t(k.ty0[0]) * s.texPitch;
+        j.texRow1 = kTex == TexMode::Bilinear ? ptrdiff_t(k.ty1[0]) * s.texPitch : j.texRow0;
     }
 
     for (int x = x0, blockIndex = 0; x < x1; x += kBlock, ++blockIndex) {
