@@ -13,7 +13,8 @@
 //     corners to 1/256 pixel; build a plane equation for every interpolated value (depth, 1/w, u/w,
 //     v/w, the four colour channels); pick the span function for the draw's state and the
 //     triangle's filter. Two triangles that split a rectangle along its diagonal are set up once and
-//     drawn as the rectangle. Corners beyond +-2^21 pixels are first cut to a box just outside the
+//     drawn as the rectangle; where its texture runs with u on x alone and v on y alone (a flare, a
+//     glyph), the texel columns of its rows are worked out once for all of them. Corners beyond +-2^21 pixels are first cut to a box just outside the
 //     clip rectangle.
 //  2. Coverage (coverage.cpp): exact integer edge walking on the snapped corners gives, per row, the
 //     pixels [left, right) inside the clip rectangle. Centres are at integer coordinates; a pixel

@@ -73,15 +73,20 @@ inline StepperDepth StepDepth(double start, double end, double perStep) {
     return {s, static_cast<uint32_t>(static_cast<int64_t>(double(int64_t(e) - int64_t(s)) * perStep))};
 }
 
+// WrapFixed of far values (2^31 and beyond, or not finite), in a call of its own so that the common
+// path stays a multiply and a conversion.
+[[gnu::noinline]] uint32_t WrapFixedFar(double t) {
+    if (!(std::fabs(t) < 1e15)) return 0;
+    const double f = t - std::floor(t);
+    return static_cast<uint32_t>(static_cast<uint64_t>(f * 4294967296.0));
+}
 // Wrapped coordinate: the fraction of a texture-space value as 0.32 fixed point, so that wrapping is
 // the natural overflow of 32-bit addition and any texture size needs no modulo.
 inline uint32_t WrapFixed(double t) {
     // Below 2^31 in size the 32.32 value fits 64 bits and its low half is the fraction (truncating
     // instead of flooring moves it by less than 2^-32).
-    if (std::fabs(t) < 2147483648.0) return static_cast<uint32_t>(static_cast<int64_t>(t * 4294967296.0));
-    if (!(std::fabs(t) < 1e15)) return 0;
-    const double f = t - std::floor(t);
-    return static_cast<uint32_t>(static_cast<uint64_t>(f * 4294967296.0));
+    if (std::fabs(t) < 2147483648.0) [[likely]] return static_cast<uint32_t>(static_cast<int64_t>(t * 4294967296.0));
+    return WrapFixedFar(t);
 }
 // Clamped coordinate: texel units with 16 fraction bits; far values are held at +-2^40 texels,
 // which still clamps to the same edge texel.
