@@ -126,6 +126,9 @@ private:
     void DrawRun(const raster::Target& target, const raster::State& state, const raster::Vertex* vertices,
                  uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount);
     void ScreenFromClip(const ClipPosition& c, raster::Vertex& v) const;
+    // ProcessModelVertices for the first `lanes` (1 to 4) of four vertices, all at once.
+    void ProcessFourVertices(const ModelVertex* source, int lanes, bool lit, raster::Vertex* screen, ClipPosition* clip,
+                             bool extents);
     // Copies one run of triangles (only the vertices its indices use) into the scene's record;
     // `turn` reverses each triangle's winding.
     void Record(const raster::State& state, const raster::Vertex* vertices, uint32_t vertexCount,

@@ -2,6 +2,9 @@
 // space, the raster state from the device states, and the draw calls.
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/graphics/display_back_end.h"
 #include "platform/graphics/display_device.h"
@@ -93,18 +96,56 @@ bool ScreenVertexUsable(const raster::Vertex& v) {
            std::isfinite(v.v);
 }
 
+// Model vertices are processed four at once in `Float4` lanes (a shorter batch repeats its last
+// vertex); screen placement is written once over `float` and `Float4`, so that a vertex made by
+// clipping is placed as any other. Every lane does exactly the scalar operations, in the same order
+// (no multiply-add is fused: see CMakeLists.txt), so a vertex comes out bit for bit whichever lane
+// it takes and whatever its neighbours are.
+using Float4 = float __attribute__((vector_size(16)));
+using Mask4 = int32_t __attribute__((vector_size(16)));
+
+inline float Splat(float v, float) { return v; }
+inline Float4 Splat(float v, Float4) { return Float4{v, v, v, v}; }
+// a < b (false where either is NaN), and mask ? a : b.
+inline bool Less(float a, float b) { return a < b; }
+inline Mask4 Less(Float4 a, Float4 b) { return a < b; }
+inline float Select(bool mask, float a, float b) { return mask ? a : b; }
+inline Float4 Select(Mask4 mask, Float4 a, Float4 b) { return Float4((mask & Mask4(a)) | (~mask & Mask4(b))); }
+inline Mask4 LessEqual(Float4 a, Float4 b) { return a <= b; }
+inline float Abs(float v) { return std::fabs(v); }
+inline Float4 Abs(Float4 v) { return Float4(Mask4(v) & Mask4{0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF}); }
+#if defined(__SSE2__)
+inline Float4 Sqrt(Float4 v) { return Float4(_mm_sqrt_ps(__m128(v))); }  // rounded as sqrtf
+#else
+inline Float4 Sqrt(Float4 v) { return Float4{std::sqrt(v[0]), std::sqrt(v[1]), std::sqrt(v[2]), std::sqrt(v[3])}; }
+#endif
+inline float Lane(Float4 v, int i) { return v[i]; }
+
+// A field of the first `lanes` (1 to 4) of four consecutive vertices; lanes past them repeat the
+// last one, so that nothing past the array is read.
+Float4 Field(const ModelVertex* v, int lanes, float ModelVertex::*field) {
+    const int last = lanes - 1;
+    return Float4{v[0].*field, v[std::min(1, last)].*field, v[std::min(2, last)].*field, v[std::min(3, last)].*field};
+}
+
+// Screen place of a clip-space position: x, y in pixels, z in the viewport's depth range, 1/w.
+template <class T>
+void PlaceOnScreen(const Viewport& viewport, T cx, T cy, T cz, T cw, T& x, T& y, T& z, T& rhw) {
+    // A position on the eye plane has no screen place; keep the numbers finite.
+    const T tiny = Splat(1e-20f, cw);
+    const T w = Select(Less(Abs(cw), tiny), tiny, cw);
+    rhw = Splat(1.0f, cw) / w;
+    const float halfWidth = static_cast<float>(viewport.width) * 0.5f;
+    const float halfHeight = static_cast<float>(viewport.height) * 0.5f;
+    x = Splat(static_cast<float>(viewport.x), cw) + (Splat(1.0f, cw) + cx * rhw) * Splat(halfWidth, cw);
+    y = Splat(static_cast<float>(viewport.y), cw) + (Splat(1.0f, cw) - cy * rhw) * Splat(halfHeight, cw);
+    z = Splat(viewport.minZ, cw) + cz * rhw * Splat(viewport.maxZ - viewport.minZ, cw);
+}
+
 }  // namespace
 
 void RenderDevice::ScreenFromClip(const ClipPosition& c, raster::Vertex& v) const {
-    // A position on the eye plane has no screen place; keep the numbers finite.
-    const float w = std::fabs(c.w) < 1e-20f ? 1e-20f : c.w;
-    const float rhw = 1.0f / w;
-    const float halfWidth = static_cast<float>(viewport_.width) * 0.5f;
-    const float halfHeight = static_cast<float>(viewport_.height) * 0.5f;
-    v.x = static_cast<float>(viewport_.x) + (1.0f + c.x * rhw) * halfWidth;
-    v.y = static_cast<float>(viewport_.y) + (1.0f - c.y * rhw) * halfHeight;
-    v.z = viewport_.minZ + c.z * rhw * (viewport_.maxZ - viewport_.minZ);
-    v.rhw = rhw;
+    PlaceOnScreen<float>(viewport_, c.x, c.y, c.z, c.w, v.x, v.y, v.z, v.rhw);
 }
 
 // Fixed-function lighting in camera space:
@@ -113,77 +154,99 @@ void RenderDevice::ScreenFromClip(const ClipPosition& c, raster::Vertex& v) cons
 //                                                  + material diffuse x light diffuse x max(N.L, 0))
 // clamped to 0..1 after the sum; alpha is the material's diffuse alpha. A point light adds
 // nothing beyond its range; inside, atten = 1 / (a0 + a1 d + a2 d^2).
-void RenderDevice::ProcessModelVertices(const ModelVertex* source, uint32_t count, bool light, raster::Vertex* screen,
-                                        ClipPosition* clip, bool extents) {
-    if (derivedDirty_) UpdateDerived();
+void RenderDevice::ProcessFourVertices(const ModelVertex* source, int lanes, bool lit, raster::Vertex* screen,
+                                       ClipPosition* clip, bool extents) {
+    using T = Float4;
     const auto& m = worldViewProjection_.m;
     const auto& wv = worldView_.m;
-    const bool lit = light && renderStates_[static_cast<uint32_t>(RenderState::Lighting)] != 0;
-    const uint32_t ambientState = renderStates_[static_cast<uint32_t>(RenderState::Ambient)];
-    const float ga[3] = {((ambientState >> 16) & 0xFF) / 255.0f, ((ambientState >> 8) & 0xFF) / 255.0f,
-                         (ambientState & 0xFF) / 255.0f};
-    const Material& mat = material_;
-    const float base[3] = {mat.emissive.r + mat.ambient.r * ga[0], mat.emissive.g + mat.ambient.g * ga[1],
-                           mat.emissive.b + mat.ambient.b * ga[2]};
-    const float ca[3] = {mat.ambient.r, mat.ambient.g, mat.ambient.b};
-    const float cd[3] = {mat.diffuse.r, mat.diffuse.g, mat.diffuse.b};
+    const T zero = Splat(0.0f, T{});
+    const T one = Splat(1.0f, T{});
+    const auto matrix = [&zero](const float(&mm)[4][4], int column, T x, T y, T z) {
+        return x * Splat(mm[0][column], zero) + y * Splat(mm[1][column], zero) + z * Splat(mm[2][column], zero) +
+               Splat(mm[3][column], zero);
+    };
+    const T x = Field(source, lanes, &ModelVertex::x), y = Field(source, lanes, &ModelVertex::y),
+            z = Field(source, lanes, &ModelVertex::z);
+    const T cx = matrix(m, 0, x, y, z), cy = matrix(m, 1, x, y, z), cz = matrix(m, 2, x, y, z), cw = matrix(m, 3, x, y, z);
+    T sx, sy, sz, rhw;
+    PlaceOnScreen<T>(viewport_, cx, cy, cz, cw, sx, sy, sz, rhw);
 
-    for (uint32_t i = 0; i < count; ++i) {
-        const ModelVertex& in = source[i];
-        ClipPosition c;
-        c.x = in.x * m[0][0] + in.y * m[1][0] + in.z * m[2][0] + m[3][0];
-        c.y = in.x * m[0][1] + in.y * m[1][1] + in.z * m[2][1] + m[3][1];
-        c.z = in.x * m[0][2] + in.y * m[1][2] + in.z * m[2][2] + m[3][2];
-        c.w = in.x * m[0][3] + in.y * m[1][3] + in.z * m[2][3] + m[3][3];
+    T colour[3] = {zero, zero, zero};
+    if (lit) {
+        const uint32_t ambientState = renderStates_[static_cast<uint32_t>(RenderState::Ambient)];
+        const float ga[3] = {((ambientState >> 16) & 0xFF) / 255.0f, ((ambientState >> 8) & 0xFF) / 255.0f,
+                             (ambientState & 0xFF) / 255.0f};
+        const Material& mat = material_;
+        const float ca[3] = {mat.ambient.r, mat.ambient.g, mat.ambient.b};
+        const float cd[3] = {mat.diffuse.r, mat.diffuse.g, mat.diffuse.b};
+        colour[0] = Splat(mat.emissive.r + mat.ambient.r * ga[0], zero);
+        colour[1] = Splat(mat.emissive.g + mat.ambient.g * ga[1], zero);
+        colour[2] = Splat(mat.emissive.b + mat.ambient.b * ga[2], zero);
+        if (cameraLightCount_ > 0) {
+            const T p[3] = {matrix(wv, 0, x, y, z), matrix(wv, 1, x, y, z), matrix(wv, 2, x, y, z)};
+            const T nx = Field(source, lanes, &ModelVertex::nx), ny = Field(source, lanes, &ModelVertex::ny),
+                    nz = Field(source, lanes, &ModelVertex::nz);
+            const auto& nm = normalMatrix_;
+            const T n[3] = {nx * Splat(nm[0][0], zero) + ny * Splat(nm[1][0], zero) + nz * Splat(nm[2][0], zero),
+                            nx * Splat(nm[0][1], zero) + ny * Splat(nm[1][1], zero) + nz * Splat(nm[2][1], zero),
+                            nx * Splat(nm[0][2], zero) + ny * Splat(nm[1][2], zero) + nz * Splat(nm[2][2], zero)};
+            for (uint32_t l = 0; l < cameraLightCount_; ++l) {
+                const CameraLight& cl = cameraLights_[l];
+                T atten = one;
+                T toLight[3];
+                auto lights = LessEqual(zero, zero);  // every lane
+                if (cl.type == LightDirectional) {
+                    for (int k = 0; k < 3; ++k) toLight[k] = Splat(cl.toLight[k], zero);
+                } else {
+                    const T d[3] = {Splat(cl.position[0], zero) - p[0], Splat(cl.position[1], zero) - p[1],
+                                    Splat(cl.position[2], zero) - p[2]};
+                    const T distance = Sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+                    lights = LessEqual(distance, Splat(cl.range, zero));
+                    const T denominator =
+                        Splat(cl.a0, zero) + Splat(cl.a1, zero) * distance + Splat(cl.a2, zero) * distance * distance;
+                    atten = Select(Less(Splat(1e-12f, zero), denominator), one / denominator, one);
+                    const T inverse = Select(Less(zero, distance), one / distance, zero);
+                    for (int k = 0; k < 3; ++k) toLight[k] = d[k] * inverse;
+                }
+                const T dot = n[0] * toLight[0] + n[1] * toLight[1] + n[2] * toLight[2];
+                const T facing = Select(Less(zero, dot), dot, zero);
+                for (int k = 0; k < 3; ++k) {
+                    const T lighted = colour[k] + atten * (Splat(ca[k] * cl.ambient[k], zero) +
+                                                           Splat(cd[k] * cl.diffuse[k], zero) * facing);
+                    colour[k] = Select(lights, lighted, colour[k]);
+                }
+            }
+        }
+    }
+
+    for (int i = 0; i < lanes; ++i) {
         raster::Vertex& out = screen[i];
-        ScreenFromClip(c, out);
-        out.u = in.u;
-        out.v = in.v;
+        out.x = Lane(sx, i);
+        out.y = Lane(sy, i);
+        out.z = Lane(sz, i);
+        out.rhw = Lane(rhw, i);
+        out.u = source[i].u;
+        out.v = source[i].v;
         out.specular = 0;
-        if (clip) clip[i] = c;
+        if (clip) clip[i] = ClipPosition{Lane(cx, i), Lane(cy, i), Lane(cz, i), Lane(cw, i)};
         if (extents) {
             extents_[0] = std::min(extents_[0], out.x);
             extents_[1] = std::min(extents_[1], out.y);
             extents_[2] = std::max(extents_[2], out.x);
             extents_[3] = std::max(extents_[3], out.y);
         }
-        if (!lit) {
-            out.diffuse = 0xFFFFFFFFu;
-            continue;
-        }
-        float colour[3] = {base[0], base[1], base[2]};
-        if (cameraLightCount_ > 0) {
-            const float p[3] = {in.x * wv[0][0] + in.y * wv[1][0] + in.z * wv[2][0] + wv[3][0],
-                                in.x * wv[0][1] + in.y * wv[1][1] + in.z * wv[2][1] + wv[3][1],
-                                in.x * wv[0][2] + in.y * wv[1][2] + in.z * wv[2][2] + wv[3][2]};
-            const auto& nm = normalMatrix_;
-            const float n[3] = {in.nx * nm[0][0] + in.ny * nm[1][0] + in.nz * nm[2][0],
-                                in.nx * nm[0][1] + in.ny * nm[1][1] + in.nz * nm[2][1],
-                                in.nx * nm[0][2] + in.ny * nm[1][2] + in.nz * nm[2][2]};
-            for (uint32_t l = 0; l < cameraLightCount_; ++l) {
-                const CameraLight& cl = cameraLights_[l];
-                float atten = 1.0f;
-                float toLight[3];
-                if (cl.type == LightDirectional) {
-                    toLight[0] = cl.toLight[0];
-                    toLight[1] = cl.toLight[1];
-                    toLight[2] = cl.toLight[2];
-                } else {
-                    const float d[3] = {cl.position[0] - p[0], cl.position[1] - p[1], cl.position[2] - p[2]};
-                    const float distance = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-                    if (!(distance <= cl.range)) continue;
-                    const float denominator = cl.a0 + cl.a1 * distance + cl.a2 * distance * distance;
-                    atten = denominator > 1e-12f ? 1.0f / denominator : 1.0f;
-                    const float inverse = distance > 0.0f ? 1.0f / distance : 0.0f;
-                    toLight[0] = d[0] * inverse;
-                    toLight[1] = d[1] * inverse;
-                    toLight[2] = d[2] * inverse;
-                }
-                const float facing = std::max(0.0f, n[0] * toLight[0] + n[1] * toLight[1] + n[2] * toLight[2]);
-                for (int k = 0; k < 3; ++k) colour[k] += atten * (ca[k] * cl.ambient[k] + cd[k] * cl.diffuse[k] * facing);
-            }
-        }
-        out.diffuse = PackUnitColour(mat.diffuse.a, colour[0], colour[1], colour[2]);
+        out.diffuse = lit ? PackUnitColour(material_.diffuse.a, Lane(colour[0], i), Lane(colour[1], i), Lane(colour[2], i))
+                          : 0xFFFFFFFFu;
+    }
+}
+
+void RenderDevice::ProcessModelVertices(const ModelVertex* source, uint32_t count, bool light, raster::Vertex* screen,
+                                        ClipPosition* clip, bool extents) {
+    if (derivedDirty_) UpdateDerived();
+    const bool lit = light && renderStates_[static_cast<uint32_t>(RenderState::Lighting)] != 0;
+    for (uint32_t i = 0; i < count; i += 4) {
+        ProcessFourVertices(source + i, int(std::min<uint32_t>(4, count - i)), lit, screen + i, clip ? clip + i : nullptr,
+                            extents);
     }
 }
 

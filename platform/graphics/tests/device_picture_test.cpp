@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -197,6 +198,60 @@ TEST_F(DevicePictureTest, VertexLightingFollowsTheFixedFunctionFormula) {
         EXPECT_EQ(out.u, 0.25f);
         source->Release();
         processed->Release();
+    }
+}
+
+// Vertices are transformed and lit four at once: a vertex comes out bit for bit as it does alone,
+// whatever its neighbours (lit by lights in and out of range, on the eye plane, with a normal that is
+// not a number) and however short the last batch.
+TEST_F(DevicePictureTest, VerticesComeOutAlikeInBatchesAndOneByOne) {
+    Material m;
+    m.diffuse = ColourValue{0.7f, 0.5f, 0.9f, 0.8f};
+    m.ambient = ColourValue{0.3f, 0.2f, 0.1f, 0};
+    m.emissive = ColourValue{0.05f, 0.1f, 0.0f, 0};
+    device->SetMaterial(&m);
+    device->SetRenderState(RenderState::Ambient, 0x00304050);
+    LightRecord sun = Directional(0.8f);
+    sun.direction[0] = 0.6f;
+    sun.direction[2] = 0.8f;
+    LightRecord nearLamp = Point(0.9f, 6.0f, 0.1f), farLamp = Point(0.7f, 40.0f, 0.05f);
+    nearLamp.position[0] = 2.0f;
+    farLamp.position[1] = -3.0f;
+    farLamp.ambient = ColourValue{0.2f, 0.2f, 0.2f, 0};
+    farLamp.attenuation0 = 0.5f;
+    farLamp.attenuation2 = 0.01f;
+    const LightRecord lights[3] = {sun, nearLamp, farLamp};
+    for (uint32_t i = 0; i < 3; ++i) {
+        device->SetLight(i, &lights[i]);
+        device->LightEnable(i, true);
+    }
+    std::vector<ModelVertex> vertices;
+    for (int i = 0; i < 13; ++i) {
+        const float t = static_cast<float>(i);
+        vertices.push_back(ModelVertex{std::sin(t) * 3.0f, std::cos(t * 1.7f) * 2.0f, 1.0f + t * 1.5f, std::sin(t * 0.3f),
+                                       std::cos(t), -1.0f, t * 0.1f, 1.0f - t * 0.05f});
+    }
+    vertices[4].z = 0.0f;                         // on the eye plane
+    vertices[7].nx = std::nanf("");               // a normal that is not a number
+    vertices[9] = ModelVertex{2.0f, 0.0f, 0.0f, 0, 0, 0, 0, 0};  // at the near lamp itself
+    for (bool lit : {true, false}) {
+        const uint32_t n = static_cast<uint32_t>(vertices.size());
+        std::vector<raster::Vertex> together(n), apart(n);
+        std::vector<ClipPosition> togetherClip(n), apartClip(n);
+        device->ProcessModelVertices(vertices.data(), n, lit, together.data(), togetherClip.data(), false);
+        for (uint32_t i = 0; i < n; ++i) {
+            device->ProcessModelVertices(&vertices[i], 1, lit, &apart[i], &apartClip[i], false);
+        }
+        for (uint32_t count : {1u, 2u, 3u, 5u, 6u}) {  // short batches read nothing past their end
+            std::vector<raster::Vertex> part(count);
+            device->ProcessModelVertices(vertices.data() + n - count, count, lit, part.data(), nullptr, false);
+            EXPECT_EQ(std::memcmp(part.data(), apart.data() + n - count, count * sizeof(raster::Vertex)), 0) << count;
+        }
+        EXPECT_EQ(std::memcmp(together.data(), apart.data(), n * sizeof(raster::Vertex)), 0) << lit;
+        EXPECT_EQ(std::memcmp(togetherClip.data(), apartClip.data(), n * sizeof(ClipPosition)), 0) << lit;
+        if (lit) {
+            EXPECT_NE(together[0].diffuse, together[12].diffuse);  // the lights do reach them
+        }
     }
 }
 
