@@ -56,20 +56,36 @@ TEST(Matrix4, BuildersComposeInOrderAddedWithRowVectors) {
     }
 }
 
+// Each element is the dot product summed in double precision from 0.0 and rounded once, bit for bit
+// (replays depend on it): whole numbers, fractions whose float sums would round differently, and a
+// product of negative zeros, which the sum from 0.0 makes positive.
 TEST(Matrix4, MultiplyIsMatrixTimesRight) {
-    Matrix4 a, b;
-    for (int i = 0; i < 16; ++i) {
-        a.m[i / 4][i % 4] = float(i + 1);
-        b.m[i / 4][i % 4] = float((i * 7) % 5 - 2);
-    }
-    Matrix4 product = a;
-    Multiply(product, b);
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) {
-            float sum = 0;
-            for (int k = 0; k < 4; ++k) sum += a.m[r][k] * b.m[k][c];
-            EXPECT_FLOAT_EQ(product.m[r][c], sum);
+    struct Case {
+        const char* name;
+        float (*a)(int), (*b)(int);
+    };
+    const Case cases[] = {
+        {"whole numbers", [](int i) { return float(i + 1); }, [](int i) { return float((i * 7) % 5 - 2); }},
+        {"fractions", [](int i) { return 0.1f * float(i) - 0.77f; }, [](int i) { return 1.0f / float(i + 3); }},
+        {"negative zeros", [](int) { return -0.0f; }, [](int) { return 0.0f; }},
+    };
+    for (const Case& c : cases) {
+        Matrix4 a, b;
+        for (int i = 0; i < 16; ++i) {
+            a.m[i / 4][i % 4] = c.a(i);
+            b.m[i / 4][i % 4] = c.b(i);
         }
+        Matrix4 product = a;
+        Multiply(product, b);
+        for (int r = 0; r < 4; ++r) {
+            for (int col = 0; col < 4; ++col) {
+                double sum = 0.0;
+                for (int k = 0; k < 4; ++k) sum += double(a.m[r][k]) * b.m[k][col];
+                const float expected = static_cast<float>(sum);
+                EXPECT_EQ(std::memcmp(&product.m[r][col], &expected, sizeof expected), 0) << c.name << " " << r << col;
+            }
+        }
+    }
 }
 
 TEST(Matrix4, TransformVerticesAppliesRowsAndKeepsTheRestOfEachVertex) {

@@ -3,6 +3,7 @@
 #include "platform/graphics/render_device.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "platform/graphics/display_back_end.h"
 #include "platform/graphics/display_device.h"
@@ -279,11 +280,16 @@ void RenderDevice::ResetExtents() {
 
 namespace {
 
+// out = a x b in float, each element summed k = 0 to 3: a row of four at once, in vector lanes that
+// do exactly the scalar operations.
 void MultiplyInto(Matrix4& out, const Matrix4& a, const Matrix4& b) {
+    using Float4 = float __attribute__((vector_size(16)));
+    Float4 rows[4];
+    std::memcpy(rows, b.m, sizeof rows);
     for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c) {
-            out.m[r][c] = a.m[r][0] * b.m[0][c] + a.m[r][1] * b.m[1][c] + a.m[r][2] * b.m[2][c] + a.m[r][3] * b.m[3][c];
-        }
+        const auto splat = [&a, r](int k) { return Float4{a.m[r][k], a.m[r][k], a.m[r][k], a.m[r][k]}; };
+        const Float4 row = splat(0) * rows[0] + splat(1) * rows[1] + splat(2) * rows[2] + splat(3) * rows[3];
+        std::memcpy(out.m[r], &row, sizeof row);
     }
 }
 
