@@ -156,22 +156,21 @@ void RenderDevice::ScreenFromClip(const ClipPosition& c, raster::Vertex& v) cons
 // nothing beyond its range; inside, atten = 1 / (a0 + a1 d + a2 d^2).
 void RenderDevice::ProcessFourVertices(const ModelVertex* source, int lanes, bool lit, raster::Vertex* screen,
                                        ClipPosition* clip, bool extents) {
-    using T = Float4;
     const auto& m = worldViewProjection_.m;
     const auto& wv = worldView_.m;
-    const T zero = Splat(0.0f, T{});
-    const T one = Splat(1.0f, T{});
-    const auto matrix = [&zero](const float(&mm)[4][4], int column, T x, T y, T z) {
+    const Float4 zero = Splat(0.0f, Float4{});
+    const Float4 one = Splat(1.0f, Float4{});
+    const auto matrix = [&zero](const float(&mm)[4][4], int column, Float4 x, Float4 y, Float4 z) {
         return x * Splat(mm[0][column], zero) + y * Splat(mm[1][column], zero) + z * Splat(mm[2][column], zero) +
                Splat(mm[3][column], zero);
     };
-    const T x = Field(source, lanes, &ModelVertex::x), y = Field(source, lanes, &ModelVertex::y),
+    const Float4 x = Field(source, lanes, &ModelVertex::x), y = Field(source, lanes, &ModelVertex::y),
             z = Field(source, lanes, &ModelVertex::z);
-    const T cx = matrix(m, 0, x, y, z), cy = matrix(m, 1, x, y, z), cz = matrix(m, 2, x, y, z), cw = matrix(m, 3, x, y, z);
-    T sx, sy, sz, rhw;
-    PlaceOnScreen<T>(viewport_, cx, cy, cz, cw, sx, sy, sz, rhw);
+    const Float4 cx = matrix(m, 0, x, y, z), cy = matrix(m, 1, x, y, z), cz = matrix(m, 2, x, y, z), cw = matrix(m, 3, x, y, z);
+    Float4 sx, sy, sz, rhw;
+    PlaceOnScreen<Float4>(viewport_, cx, cy, cz, cw, sx, sy, sz, rhw);
 
-    T colour[3] = {zero, zero, zero};
+    Float4 colour[3] = {zero, zero, zero};
     if (lit) {
         const uint32_t ambientState = renderStates_[static_cast<uint32_t>(RenderState::Ambient)];
         const float ga[3] = {((ambientState >> 16) & 0xFF) / 255.0f, ((ambientState >> 8) & 0xFF) / 255.0f,
@@ -183,35 +182,35 @@ void RenderDevice::ProcessFourVertices(const ModelVertex* source, int lanes, boo
         colour[1] = Splat(mat.emissive.g + mat.ambient.g * ga[1], zero);
         colour[2] = Splat(mat.emissive.b + mat.ambient.b * ga[2], zero);
         if (cameraLightCount_ > 0) {
-            const T p[3] = {matrix(wv, 0, x, y, z), matrix(wv, 1, x, y, z), matrix(wv, 2, x, y, z)};
-            const T nx = Field(source, lanes, &ModelVertex::nx), ny = Field(source, lanes, &ModelVertex::ny),
+            const Float4 p[3] = {matrix(wv, 0, x, y, z), matrix(wv, 1, x, y, z), matrix(wv, 2, x, y, z)};
+            const Float4 nx = Field(source, lanes, &ModelVertex::nx), ny = Field(source, lanes, &ModelVertex::ny),
                     nz = Field(source, lanes, &ModelVertex::nz);
             const auto& nm = normalMatrix_;
-            const T n[3] = {nx * Splat(nm[0][0], zero) + ny * Splat(nm[1][0], zero) + nz * Splat(nm[2][0], zero),
+            const Float4 n[3] = {nx * Splat(nm[0][0], zero) + ny * Splat(nm[1][0], zero) + nz * Splat(nm[2][0], zero),
                             nx * Splat(nm[0][1], zero) + ny * Splat(nm[1][1], zero) + nz * Splat(nm[2][1], zero),
                             nx * Splat(nm[0][2], zero) + ny * Splat(nm[1][2], zero) + nz * Splat(nm[2][2], zero)};
             for (uint32_t l = 0; l < cameraLightCount_; ++l) {
                 const CameraLight& cl = cameraLights_[l];
-                T atten = one;
-                T toLight[3];
-                auto lights = LessEqual(zero, zero);  // every lane
+                Float4 atten = one;
+                Float4 toLight[3];
+                Mask4 lights = Mask4{-1, -1, -1, -1};  // every lane
                 if (cl.type == LightDirectional) {
                     for (int k = 0; k < 3; ++k) toLight[k] = Splat(cl.toLight[k], zero);
                 } else {
-                    const T d[3] = {Splat(cl.position[0], zero) - p[0], Splat(cl.position[1], zero) - p[1],
+                    const Float4 d[3] = {Splat(cl.position[0], zero) - p[0], Splat(cl.position[1], zero) - p[1],
                                     Splat(cl.position[2], zero) - p[2]};
-                    const T distance = Sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+                    const Float4 distance = Sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
                     lights = LessEqual(distance, Splat(cl.range, zero));
-                    const T denominator =
+                    const Float4 denominator =
                         Splat(cl.a0, zero) + Splat(cl.a1, zero) * distance + Splat(cl.a2, zero) * distance * distance;
                     atten = Select(Less(Splat(1e-12f, zero), denominator), one / denominator, one);
-                    const T inverse = Select(Less(zero, distance), one / distance, zero);
+                    const Float4 inverse = Select(Less(zero, distance), one / distance, zero);
                     for (int k = 0; k < 3; ++k) toLight[k] = d[k] * inverse;
                 }
-                const T dot = n[0] * toLight[0] + n[1] * toLight[1] + n[2] * toLight[2];
-                const T facing = Select(Less(zero, dot), dot, zero);
+                const Float4 dot = n[0] * toLight[0] + n[1] * toLight[1] + n[2] * toLight[2];
+                const Float4 facing = Select(Less(zero, dot), dot, zero);
                 for (int k = 0; k < 3; ++k) {
-                    const T lighted = colour[k] + atten * (Splat(ca[k] * cl.ambient[k], zero) +
+                    const Float4 lighted = colour[k] + atten * (Splat(ca[k] * cl.ambient[k], zero) +
                                                            Splat(cd[k] * cl.diffuse[k], zero) * facing);
                     colour[k] = Select(lights, lighted, colour[k]);
                 }

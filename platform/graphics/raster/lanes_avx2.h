@@ -53,14 +53,20 @@ LANE_INLINE __m256i LoadLanes(const LaneArray& l, int n) {
                  : _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(l.v)));
 }
 
+// Whether every one of the first n lanes' right texel column is its left one plus one, so that the
+// pair is one 32-bit read.
+LANE_INLINE bool PairsAdjacent(__m256i tx0, __m256i tx1, int n) {
+    const __m256i next = _mm256_cmpeq_epi16(tx1, _mm256_add_epi16(tx0, _mm256_set1_epi16(1)));
+    const uint32_t used = n >= 16 ? 0xFFFFFFFFu : (1u << (2 * n)) - 1;
+    return (uint32_t(_mm256_movemask_epi8(next)) & used) == used;
+}
+
 // Bilinear texels of the first n lanes by gathering: where no lane wraps or clamps between a texel
 // and its right neighbour, each row's pair is one 32-bit read, and only the first n lanes read.
 // False (nothing read) where some lane's pair is split; the caller then reads lane by lane.
 LANE_INLINE bool GatherBilinear(Block& k, const uint8_t* texels, ptrdiff_t texPitch, int n) {
     const __m256i tx0 = LoadLanes(k.tx0, n);
-    const __m256i next = _mm256_cmpeq_epi16(LoadLanes(k.tx1, n), _mm256_add_epi16(tx0, _mm256_set1_epi16(1)));
-    const uint32_t used = n >= 16 ? 0xFFFFFFFFu : (1u << (2 * n)) - 1;
-    if ((uint32_t(_mm256_movemask_epi8(next)) & used) != used) return false;
+    if (!PairsAdjacent(tx0, LoadLanes(k.tx1, n), n)) return false;
     const __m256i pitch = _mm256_set1_epi32(int(texPitch));
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const int* base = reinterpret_cast<const int*>(texels);
@@ -112,9 +118,7 @@ LANE_INLINE void GatherFromRows(Block& k, const uint8_t* texels, ptrdiff_t row0,
     __m256i tx1 = tx0;
     if constexpr (kBilinear) {
         tx1 = LoadLanes(k.tx1, n);
-        const __m256i next = _mm256_cmpeq_epi16(tx1, _mm256_add_epi16(tx0, _mm256_set1_epi16(1)));
-        const uint32_t used = n >= 16 ? 0xFFFFFFFFu : (1u << (2 * n)) - 1;
-        pairs = (uint32_t(_mm256_movemask_epi8(next)) & used) == used;
+        pairs = PairsAdjacent(tx0, tx1, n);
     }
     const __m256i low = _mm256_set1_epi32(0xFFFF);
     for (int half = 0; half < (n > 8 ? 2 : 1); ++half) {

@@ -326,7 +326,7 @@ void DrawSpan(const Setup& s, int y, int x0, int x1) {
 
 // Rows top <= y < bottom of pixels x0 <= x < x1, as DrawSpan draws them row by row. Where the
 // texture is mapped with u on x alone and v on y alone (1/w, u/w and v/w planes flat in the other
-// axis: a screen-aligned flare, shard, glyph or picture), the texel columns of the row's blocks are
+// axis: a screen-aligned flare, billboard, glyph or picture), the texel columns of the row's blocks are
 // the same on every row, so they are worked out once for the rectangle.
 template <class Loops, TexMode kTex, Address kAddress, bool kKey, Blend kBlend, DepthMode kDepth>
 void DrawRect(const Setup& s, int top, int bottom, int x0, int x1) {
@@ -427,41 +427,28 @@ void DrawFlatSpan(const Setup& s, int y, int x0, int x1) {
 // ---------------------------------------------------------------------------------------------
 // The table.
 
+// The span and rectangle functions of table index kIndex. Untextured ones ignore addressing and
+// key: they share one instance.
 template <class Loops, int kIndex>
-constexpr SpanFn SpanAt() {
-    constexpr auto depth = DepthMode(kIndex % 4);
-    constexpr auto blend = Blend(kIndex / 4 % 3);
-    constexpr bool key = kIndex / 12 % 2;
-    constexpr auto address = Address(kIndex / 24 % 2);
-    constexpr auto tex = TexMode(kIndex / 48);
-    static_assert(SpanIndex(tex, address, key, blend, depth) == kIndex);
-    // Untextured spans ignore addressing and key: share one instance.
-    if constexpr (tex == TexMode::None) {
-        return &DrawSpan<Loops, TexMode::None, Address::Wrap, false, blend, depth>;
-    } else {
-        return &DrawSpan<Loops, tex, address, key, blend, depth>;
-    }
-}
-
-template <class Loops, int kIndex>
-constexpr RectFn RectAt() {
-    constexpr auto depth = DepthMode(kIndex % 4);
-    constexpr auto blend = Blend(kIndex / 4 % 3);
-    constexpr bool key = kIndex / 12 % 2;
-    constexpr auto address = Address(kIndex / 24 % 2);
-    constexpr auto tex = TexMode(kIndex / 48);
-    if constexpr (tex == TexMode::None) {
-        return &DrawRect<Loops, TexMode::None, Address::Wrap, false, blend, depth>;
-    } else {
-        return &DrawRect<Loops, tex, address, key, blend, depth>;
-    }
-}
+struct TableEntry {
+    static constexpr auto kDepthMode = DepthMode(kIndex % 4);
+    static constexpr auto kBlendMode = Blend(kIndex / 4 % 3);
+    static constexpr auto kTexMode = TexMode(kIndex / 48);
+    static constexpr bool kKeyBit = kIndex / 12 % 2;
+    static constexpr auto kAddressBits = Address(kIndex / 24 % 2);
+    static_assert(SpanIndex(kTexMode, kAddressBits, kKeyBit, kBlendMode, kDepthMode) == kIndex);
+    static constexpr bool kTextured = kTexMode != TexMode::None;
+    static constexpr bool kKeyed = kTextured && kKeyBit;
+    static constexpr auto kAddressMode = kTextured ? kAddressBits : Address::Wrap;
+    static constexpr SpanFn kSpan = &DrawSpan<Loops, kTexMode, kAddressMode, kKeyed, kBlendMode, kDepthMode>;
+    static constexpr RectFn kRect = &DrawRect<Loops, kTexMode, kAddressMode, kKeyed, kBlendMode, kDepthMode>;
+};
 
 template <class Loops, int... kIndex>
 constexpr SpanTable MakeSpanTable(std::integer_sequence<int, kIndex...>) {
     constexpr PixelFormat k565 = PixelFormat::Rgb565, k555 = PixelFormat::Rgb555;
-    return SpanTable{{SpanAt<Loops, kIndex>()...},
-                     {RectAt<Loops, kIndex>()...},
+    return SpanTable{{TableEntry<Loops, kIndex>::kSpan...},
+                     {TableEntry<Loops, kIndex>::kRect...},
                      {{&DrawFlatSpan<Loops, k565, Blend::Opaque>, &DrawFlatSpan<Loops, k565, Blend::Add>,
                        &DrawFlatSpan<Loops, k565, Blend::AlphaMix>},
                       {&DrawFlatSpan<Loops, k555, Blend::Opaque>, &DrawFlatSpan<Loops, k555, Blend::Add>,
