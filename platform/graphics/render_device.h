@@ -188,7 +188,7 @@ private:
     OwnedArray<Surface*> heldTextures_;     // one reference each until the record is drawn
     OwnedArray<uint32_t> remapStamp_;       // per source vertex: the chunk that copied it
     OwnedArray<uint16_t> remapIndex_;       // and where it went
-    static constexpr uint32_t kHandOutCommands = 128;
+    static constexpr uint32_t kHandOutCommands = 32;
     uint32_t commandCount_ = 0, vertexUsed_ = 0, indexUsed_ = 0, textureUsed_ = 0, heldCount_ = 0;
     uint32_t handedOut_ = 0;                // commands already given to the drawing threads
     uint32_t remapGeneration_ = 0;

@@ -27,7 +27,8 @@ int RowBlockWorkers::DefaultThreads() {
 int RowBlockWorkers::RowsPerBlock(int height, int threads) {
     if (threads <= 1) return std::max(height, 1);
     // About four blocks a thread, of 8 to 64 rows.
-    return std::clamp(height / (4 * threads), 8, 64);
+    static const int bpt = getenv("XBPT") ? atoi(getenv("XBPT")) : 4;
+    return std::clamp(height / (bpt * threads), 8, 64);
 }
 
 int RowBlockWorkers::Init(int threads) {
@@ -66,82 +67,94 @@ void RowBlockWorkers::Draw(const Target& target, const DrawCommand* commands, in
     Finish();
 }
 
+namespace {
+bool SameTarget(const Target& a, const Target& b) {
+    return a.pixels == b.pixels && a.width == b.width && a.height == b.height && a.pitch == b.pitch &&
+           a.format == b.format && a.depth == b.depth && a.depthPitch == b.depthPitch;
+}
+}  // namespace
+
 void RowBlockWorkers::Start(const Target& target, const DrawCommand* commands, int count) {
-    Finish();
-    const int rows = RowsPerBlock(target.height, Threads());
-    const int blocks = target.height > 0 ? (target.height + rows - 1) / rows : 0;
-    if (workerCount_ == 0 || blocks <= 1) {
+    if (count <= 0) return;
+    if (workerCount_ == 0 || target.height <= RowsPerBlock(target.height, Threads())) {
+        Finish();
         DrawCommandsInRows(target, commands, count, 0, target.height);
         return;
     }
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
+    if (inFlight_ && (commands != commands_ + posted_ || !SameTarget(target, target_))) Finish();
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!inFlight_) {
+        inFlight_ = true;
         target_ = target;
         commands_ = commands;
-        count_ = count;
-        rowsPerBlock_ = rows;
-        blockCount_ = blocks;
-        ++generation_;
-        ticket_.store(uint64_t(generation_) << 32, std::memory_order_relaxed);
-        blocksDone_.store(0, std::memory_order_relaxed);
+        posted_ = 0;
+        const int tallest = (target.height + kMaxBlocks - 1) / kMaxBlocks;
+        rowsPerBlock_ = std::max(RowsPerBlock(target.height, Threads()), tallest);
+        blockCount_ = (target.height + rowsPerBlock_ - 1) / rowsPerBlock_;
+        for (int b = 0; b < blockCount_; ++b) blocks_[b] = Block{};
     }
-    inFlight_ = true;
-    wake_.notify_all();
+    posted_ += count;
+    if (sleeping_ > 0) wake_.notify_all();
+}
+
+bool RowBlockWorkers::AllDrawn() const {
+    for (int b = 0; b < blockCount_; ++b) {
+        if (blocks_[b].claimed || blocks_[b].drawn != posted_) return false;
+    }
+    return true;
 }
 
 void RowBlockWorkers::Finish() {
     if (!inFlight_) return;
-    inFlight_ = false;
-    uint32_t generation;
-    int blocks;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        generation = generation_;
-        blocks = blockCount_;
-    }
-    DrawBlocks(generation);
     std::unique_lock<std::mutex> lock(mutex_);
-    done_.wait(lock, [this, blocks] { return blocksDone_.load(std::memory_order_acquire) == blocks; });
+    finishing_ = true;
+    for (;;) {
+        DrawWhileBehind(lock);
+        if (AllDrawn()) break;
+        // A worker still draws a block; it may leave the block behind (commands posted after it
+        // claimed it), and then this thread takes it up again.
+        done_.wait(lock);
+    }
+    finishing_ = false;
+    inFlight_ = false;
+    commands_ = nullptr;
+    posted_ = blockCount_ = 0;
 }
 
-void RowBlockWorkers::DrawBlocks(uint32_t generation) {
-    // The job as posted with `generation`: it cannot change before all its blocks are done.
-    Target target;
-    const DrawCommand* commands;
-    int count, rows, blocks;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (generation_ != generation) return;
-        target = target_;
-        commands = commands_;
-        count = count_;
-        rows = rowsPerBlock_;
-        blocks = blockCount_;
-    }
+void RowBlockWorkers::DrawWhileBehind(std::unique_lock<std::mutex>& lock) {
     for (;;) {
-        uint64_t ticket = ticket_.load(std::memory_order_relaxed);
-        do {
-            if (uint32_t(ticket >> 32) != generation || int(uint32_t(ticket)) >= blocks) return;
-        } while (!ticket_.compare_exchange_weak(ticket, ticket + 1, std::memory_order_relaxed));
-        const int y0 = int(uint32_t(ticket)) * rows;
-        DrawCommandsInRows(target, commands, count, y0, std::min(y0 + rows, target.height));
-        if (blocksDone_.fetch_add(1, std::memory_order_acq_rel) + 1 == blocks) {
-            std::lock_guard<std::mutex> lock(mutex_);
-            done_.notify_one();
+        // The block furthest behind: at the end of a job it has the most left to draw.
+        int chosen = -1;
+        for (int b = 0; b < blockCount_; ++b) {
+            const Block& block = blocks_[b];
+            if (!block.claimed && block.drawn < posted_ && (chosen < 0 || block.drawn < blocks_[chosen].drawn)) {
+                chosen = b;
+            }
         }
+        if (chosen < 0) return;
+        Block& block = blocks_[chosen];
+        block.claimed = true;
+        const Target target = target_;
+        const DrawCommand* commands = commands_ + block.drawn;
+        const int count = std::min(posted_ - block.drawn, kMostCommandsPerClaim), drawnTo = block.drawn + count;
+        const int y0 = chosen * rowsPerBlock_, y1 = std::min(y0 + rowsPerBlock_, target.height);
+        lock.unlock();
+        DrawCommandsInRows(target, commands, count, y0, y1);
+        lock.lock();
+        block.drawn = drawnTo;
+        block.claimed = false;
+        if (finishing_) done_.notify_one();
     }
 }
 
 void RowBlockWorkers::Run() {
     std::unique_lock<std::mutex> lock(mutex_);
-    uint32_t seen = generation_;
     for (;;) {
-        wake_.wait(lock, [this, seen] { return quit_ || generation_ != seen; });
         if (quit_) return;
-        seen = generation_;
-        lock.unlock();
-        DrawBlocks(seen);
-        lock.lock();
+        DrawWhileBehind(lock);
+        ++sleeping_;
+        wake_.wait(lock);
+        --sleeping_;
     }
 }
 

@@ -1,13 +1,14 @@
 #pragma once
 // The drawing threads of the software rasterizer. A frame recorded as a list of DrawCommands is cut
-// into blocks of rows, and the calling thread with up to kMaxThreads - 1 workers draws them: each
-// thread takes the next undrawn block as soon as it is free, so a busy stretch of the picture (a
-// formation, a burst of explosions) never leaves the other threads idle while one works through
-// it. Every block runs the commands in order over its own rows, and the fill rule makes blocks
-// meet exactly: the picture is the one a single DrawCommandsInRows over the whole target gives,
-// whatever the thread count and whichever thread draws which block.
+// into blocks of rows, and every block keeps how far down the list it has been drawn. The caller
+// posts commands as it records them; each free thread takes the block furthest behind, draws it up
+// to the last posted command and comes back for more, so the threads draw while the caller goes on
+// recording, and a busy stretch of the picture (a formation, a burst of explosions) never leaves
+// the other threads idle while one works through it. A block is drawn by one thread at a time and
+// always in command order, and the fill rule makes blocks meet exactly: the picture is the one a
+// single DrawCommandsInRows over the whole target gives, whatever the thread count and whichever
+// thread draws which block.
 
-#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -46,10 +47,12 @@ public:
     // Draws `commands` over the whole target and returns when every row is drawn (Start, then
     // Finish). One caller at a time; with no workers, the calling thread draws everything.
     void Draw(const Target& target, const DrawCommand* commands, int count);
-    // Hands `commands` to the workers and returns at once, so that the caller can record the next
-    // draws while these are drawn; a job still in flight is finished first (the caller drawing
-    // blocks of it too), so jobs are drawn in the order they start. The commands and everything
-    // they point at must stay untouched until Finish returns. With no workers, draws at once.
+    // Posts `commands` for drawing and returns at once, so that the caller can record the next
+    // draws while these are drawn. Commands that continue the list in flight (they start where its
+    // last posted command ends, on the same target) join it; any others finish the job in flight
+    // first (the caller drawing with the workers), so commands are drawn in the order they are
+    // posted. The commands and everything they point at must stay untouched until Finish returns.
+    // With no workers, draws at once.
     void Start(const Target& target, const DrawCommand* commands, int count);
     // Draws the rest of the job in flight on the calling thread too and returns when it is all
     // drawn; harmless when none is.
@@ -61,30 +64,36 @@ public:
     static int RowsPerBlock(int height, int threads);
 
 private:
+    static constexpr int kMaxBlocks = 256;   // taller targets get taller blocks
+    // A claim draws at most this many commands, so that at the end of a job no thread waits long
+    // for another's last claim.
+    static constexpr int kMostCommandsPerClaim = 128;
+    struct Block {
+        int drawn = 0;          // commands [0, drawn) of the job are drawn over its rows
+        bool claimed = false;   // a thread is drawing it
+    };
+
     void Run();
-    // Draws blocks of the current job until none is left. `generation` is the job the caller saw
-    // posted; a block ticket of another job is never taken.
-    void DrawBlocks(uint32_t generation);
+    // Claims the unclaimed block furthest behind the posted commands and draws it up to them, over
+    // and over, until no unclaimed block is behind. `lock` holds mutex_ on entry and on return.
+    void DrawWhileBehind(std::unique_lock<std::mutex>& lock);
+    // Every block is drawn up to the last posted command; under mutex_.
+    bool AllDrawn() const;
 
     std::thread workers_[kMaxThreads - 1];
     int workerCount_ = 0;
     bool inFlight_ = false;     // the caller's: a job started and not yet finished
 
+    // Everything below is guarded by mutex_.
     std::mutex mutex_;
     std::condition_variable wake_, done_;
     bool quit_ = false;
-    uint32_t generation_ = 0;   // of the job posted last; written under mutex_
-
-    // The job: written by the caller under mutex_ before the generation moves on, read by a worker
-    // under mutex_ when it sees the new generation.
+    int sleeping_ = 0;          // workers waiting on wake_
+    bool finishing_ = false;    // the caller waits on done_ in Finish
     Target target_;
     const DrawCommand* commands_ = nullptr;
-    int count_ = 0, rowsPerBlock_ = 1, blockCount_ = 0;
-
-    // The next block to hand out, with the generation of its job in the high half, so that a worker
-    // that wakes late never takes a block of the job after its own.
-    std::atomic<uint64_t> ticket_{0};
-    std::atomic<int> blocksDone_{0};
+    int posted_ = 0, rowsPerBlock_ = 1, blockCount_ = 0;
+    Block blocks_[kMaxBlocks];
 };
 
 }  // namespace raster

@@ -331,9 +331,56 @@ TEST(RasterFillRule, RowBlocksOnAnyThreadCountGiveTheSinglePicture) {
         workers.Draw(blocks.target, commands.data(), int(commands.size()));
         EXPECT_TRUE(single.pixels == blocks.pixels) << threads << " threads";
         EXPECT_TRUE(single.depth == blocks.depth) << threads << " threads";
+
+        // Posted as a recorder posts them: one at a time while the threads draw, each joining the
+        // job in flight.
+        RasterCanvas posted(kWidth, kHeight);
+        for (size_t i = 0; i < commands.size(); ++i) workers.Start(posted.target, &commands[i], 1);
+        workers.Finish();
+        EXPECT_TRUE(single.pixels == posted.pixels) << threads << " threads, posted one at a time";
+        EXPECT_TRUE(single.depth == posted.depth) << threads << " threads, posted one at a time";
     }
     workers.Release();
     workers.Release();
+}
+
+// Commands that do not continue the list in flight (another list, or the same list on another
+// target) start a job of their own after it: what was posted later is drawn later.
+TEST(RasterFillRule, PostedListsAreDrawnInTheOrderPosted) {
+    constexpr int kWidth = 40, kHeight = 90;
+    auto clear = [](uint32_t colour) {
+        DrawCommand c;
+        c.kind = DrawCommand::Kind::Clear;
+        c.rect = {0, 0, kWidth, kHeight};
+        c.clearColour = true;
+        c.colour = colour;
+        return c;
+    };
+    const DrawCommand first[2] = {clear(0x00FF0000), clear(0x0000FF00)};
+    const DrawCommand second[1] = {clear(0x000000FF)};
+    RasterCanvas expectedFirst(kWidth, kHeight), expectedSecond(kWidth, kHeight);
+    DrawCommandsInRows(expectedFirst.target, first, 2, 0, kHeight);
+    DrawCommandsInRows(expectedSecond.target, second, 1, 0, kHeight);
+    RowBlockWorkers workers;
+    for (int threads : {1, 2, 8}) {
+        workers.Init(threads);
+        RasterCanvas a(kWidth, kHeight), b(kWidth, kHeight);
+        workers.Start(a.target, first, 1);
+        workers.Start(a.target, second, 1);       // another list: after the first clear
+        workers.Start(a.target, first + 1, 1);    // continues no list in flight: after the blue
+        workers.Start(b.target, second, 1);       // the same list on another target
+        workers.Finish();
+        workers.Finish();
+        EXPECT_TRUE(a.pixels == expectedFirst.pixels) << threads << " threads";
+        EXPECT_TRUE(b.pixels == expectedSecond.pixels) << threads << " threads";
+
+        // A list longer than one claim draws: every block takes several claims, still in order.
+        std::vector<DrawCommand> many;
+        for (int i = 0; i < 301; ++i) many.push_back(i % 2 ? first[0] : second[0]);
+        RasterCanvas c(kWidth, kHeight);
+        workers.Draw(c.target, many.data(), int(many.size()));
+        EXPECT_TRUE(c.pixels == expectedSecond.pixels) << threads << " threads, a long list";
+    }
 }
 
 TEST(RasterThreads, CountComesFromTheEnvironmentOrTheCores) {
