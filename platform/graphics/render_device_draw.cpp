@@ -654,7 +654,10 @@ void RenderDevice::Record(const raster::State& state, const raster::Vertex* vert
 }
 
 void RenderDevice::HandOutRecord() {
-    if (commandCount_ - handedOut_ < kHandOutCommands) return;
+    // The scene's first draws go out at once and then in runs that double (1, 1, 2, 4, ...), so the
+    // threads start on the clear and the backdrop while the rest is recorded; later ones go out
+    // kHandOutCommands at a time, each hand-out waking a thread no more often than that.
+    if (commandCount_ - handedOut_ < std::clamp(handedOut_, 1u, kHandOutCommands)) return;
     raster::Target target;
     if (!BuildTarget(target)) return;
     workers_.Start(target, commands_.get() + handedOut_, static_cast<int>(commandCount_ - handedOut_));
