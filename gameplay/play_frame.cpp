@@ -34,16 +34,12 @@ void Logic(float moveX, bool fireHeld) {
     }
     UpdateShipShield();
     if (ShieldBreakParticles.active) ShieldBreakParticles.Update();
-    ShieldBreakParticles.UpdateMatrices();
     Backdrop.Update();
     Earth.object.rotation.y = WithinFullTurn(Earth.object.rotation.y - 0.004f);
     Earth.Update();
     for (int i = 0; i < kExplosionSlots; ++i) {
         if (ExplosionBillboards[i].active) ExplosionBillboards[i].Update();
-        if (ExplosionParticles[i].active) {
-            ExplosionParticles[i].Update();
-            ExplosionParticles[i].UpdateMatrices();
-        }
+        if (ExplosionParticles[i].active) ExplosionParticles[i].Update();
     }
     const float shipX = GlobalShip.instance.object.position.x;
     PlayCamera.position.x = shipX / 3.0f;
@@ -74,6 +70,9 @@ void DrawShots(Shot (&pool)[kShotSlots], LensFlare& flare) {
     }
 }
 
+// The shards' matrices follow from where their bursts stand alone, so they are built where the
+// shards are drawn: by then the frame's first draws are out and the drawing threads work on them
+// while this thread builds the matrices, instead of waiting for it.
 void DrawScene(RenderDevice* device) {
     Backdrop.Draw();
     Earth.Draw();
@@ -91,7 +90,10 @@ void DrawScene(RenderDevice* device) {
     DrawShots(PlasmaShots, PlasmaFlare);
     for (int i = 0; i < kExplosionSlots; ++i) {
         if (ExplosionBillboards[i].active) ExplosionBillboards[i].Draw();
-        if (ExplosionParticles[i].active) ExplosionParticles[i].Draw();
+        if (ExplosionParticles[i].active) {
+            ExplosionParticles[i].UpdateMatrices();
+            ExplosionParticles[i].Draw();
+        }
     }
     const PlayerShip& ship = GlobalShip;
     if (ship.state != ShipState::Destroyed && !ship.hidden) {
@@ -103,7 +105,10 @@ void DrawScene(RenderDevice* device) {
         EngineFlare.Draw();
     }
     if (ship.state != ShipState::Destroyed) GlobalShipShield.Draw();
-    if (ShieldBreakParticles.active) ShieldBreakParticles.Draw();
+    if (ShieldBreakParticles.active) {
+        ShieldBreakParticles.UpdateMatrices();
+        ShieldBreakParticles.Draw();
+    }
 }
 
 void DrawDisplay() {
