@@ -134,8 +134,9 @@ private:
     void Record(const raster::State& state, const raster::Vertex* vertices, uint32_t vertexCount,
                 const uint16_t* indices, uint32_t indexCount, bool turn);
     bool AllocateRecord();
-    // Hands the draws recorded since the last hand-out to the drawing threads once there are
-    // kHandOutCommands of them, so that they are drawn while the scene goes on being recorded.
+    // Hands the draws recorded since the last hand-out to the drawing threads once enough have
+    // gathered (the scene's first at once, then runs that double up to kHandOutCommands), so that
+    // they are drawn while the scene goes on being recorded.
     void HandOutRecord();
 
     Surface* target_ = nullptr;

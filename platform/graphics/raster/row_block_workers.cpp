@@ -27,8 +27,7 @@ int RowBlockWorkers::DefaultThreads() {
 int RowBlockWorkers::RowsPerBlock(int height, int threads) {
     if (threads <= 1) return std::max(height, 1);
     // About four blocks a thread, of 8 to 64 rows.
-    static const int bpt = getenv("XBPT") ? atoi(getenv("XBPT")) : 4;
-    return std::clamp(height / (bpt * threads), 8, 64);
+    return std::clamp(height / (4 * threads), 8, 64);
 }
 
 int RowBlockWorkers::Init(int threads) {
