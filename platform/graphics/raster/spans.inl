@@ -225,11 +225,20 @@ struct ColumnLanes {
 constexpr int kMaxRectBlocks = 128;  // rectangles up to 2048 pixels wide keep their columns
 thread_local ColumnLanes tColumns[kMaxRectBlocks];
 
+// A rectangle's colour steppers, where its colour planes do not change down the rows: the first row
+// works them out and the others take them.
+struct RowColours {
+    bool known = false;
+    Stepper32 r, g, b, a;
+};
+
 // Draws pixels x0 <= x < x1 of row y. With `columns` (kColumns), the texture's u depends on x alone
 // and v on y alone: the blocks take their columns from `columns` and the row's texel rows are worked
-// out once, for the same lanes as the blocks would work out one by one.
+// out once, for the same lanes as the blocks would work out one by one. With `colours`, every row
+// drawn with it spans the same columns and the colour planes are flat down the rows (dy 0), so
+// their steppers are the same on every row.
 template <class Loops, TexMode kTex, Address kAddress, bool kKey, Blend kBlend, DepthMode kDepth, bool kColumns>
-LANE_INLINE void DrawRow(const Setup& s, int y, int x0, int x1, const ColumnLanes* columns) {
+LANE_INLINE void DrawRow(const Setup& s, int y, int x0, int x1, const ColumnLanes* columns, RowColours* colours) {
     constexpr bool kTest = kDepth == DepthMode::Test || kDepth == DepthMode::TestWrite;
     const int count = x1 - x0;
     alignas(32) uint16_t partial[kBlock];
@@ -252,11 +261,19 @@ LANE_INLINE void DrawRow(const Setup& s, int y, int x0, int x1, const ColumnLane
         Loops::Short::ColourEnds(p, xa, xb, yd, start, end);
         return StepColour(start, end, perStep);
     };
-    j.r = step(s.red);
-    j.g = step(s.green);
-    j.b = step(s.blue);
-    j.a = {ColourFixed(255.0), 0};
-    if constexpr (kBlend == Blend::AlphaMix) j.a = step(s.alpha);
+    if (colours && colours->known) {
+        j.r = colours->r;
+        j.g = colours->g;
+        j.b = colours->b;
+        j.a = colours->a;
+    } else {
+        j.r = step(s.red);
+        j.g = step(s.green);
+        j.b = step(s.blue);
+        j.a = {ColourFixed(255.0), 0};
+        if constexpr (kBlend == Blend::AlphaMix) j.a = step(s.alpha);
+        if (colours) *colours = {true, j.r, j.g, j.b, j.a};
+    }
     const double qRow = s.q.base + s.q.dy * yd, uqRow = s.uq.base + s.uq.dy * yd, vqRow = s.vq.base + s.vq.dy * yd;
 
     Block& k = tBlock;
@@ -275,25 +292,9 @@ LANE_INLINE void DrawRow(const Setup& s, int y, int x0, int x1, const ColumnLane
         j.texRow1 = kTex == TexMode::Bilinear ? ptrdiff_t(k.ty1[0]) * s.texPitch : j.texRow0;
     }
 
-    for (int x = x0, blockIndex = 0; x < x1; x += kBlock, ++blockIndex) {
-        const int n = std::min(kBlock, x1 - x);
-        if constexpr (kColumns) {
-            const ColumnLanes& column = columns[blockIndex];
-            k.tx0 = column.tx0;
-            if constexpr (kTex == TexMode::Bilinear) {
-                k.tx1 = column.tx1;
-                k.fx = column.fx;
-            }
-        } else if constexpr (kTex != TexMode::None) {
-            if (x >= aheadEnd) {
-                aheadEnd = std::min(x1, x + kAhead * kBlock);
-                for (int bx = x, i = 0; bx < aheadEnd; bx += kBlock, ++i) {
-                    BlockCoordinates<kTex, kAddress>(s, qRow, uqRow, vqRow, bx, std::min(kBlock, x1 - bx), ahead[i]);
-                }
-                aheadIndex = 0;
-            }
-            j.coords = ahead[aheadIndex++];
-        }
+    // One block at x of n pixels, its texture coordinates (unless kColumns) at `coords`.
+    const auto block = [&](int x, int n, const int64_t* coords) LANE_INLINE_LAMBDA {
+        j.coords = coords;
         j.x = x;
         j.n = n;
         // Lanes are read and written in eights or sixteens; a short block does so directly when they
@@ -311,6 +312,36 @@ LANE_INLINE void DrawRow(const Setup& s, int y, int x0, int x1, const ColumnLane
         } else {
             DrawBlock<Loops, typename Loops::Short, 8, kTex, kAddress, kKey, kBlend, kDepth, kColumns>(k, s.channels, j);
         }
+    };
+    if constexpr (!kColumns && kTex != TexMode::None) {
+        // Most spans of a model's small triangles are one block: no look-ahead and no stepping.
+        if (count <= kBlock) {
+            BlockCoordinates<kTex, kAddress>(s, qRow, uqRow, vqRow, x0, count, ahead[0]);
+            block(x0, count, ahead[0]);
+            return;
+        }
+    }
+    for (int x = x0, blockIndex = 0; x < x1; x += kBlock, ++blockIndex) {
+        const int n = std::min(kBlock, x1 - x);
+        const int64_t* coords = nullptr;
+        if constexpr (kColumns) {
+            const ColumnLanes& column = columns[blockIndex];
+            k.tx0 = column.tx0;
+            if constexpr (kTex == TexMode::Bilinear) {
+                k.tx1 = column.tx1;
+                k.fx = column.fx;
+            }
+        } else if constexpr (kTex != TexMode::None) {
+            if (x >= aheadEnd) {
+                aheadEnd = std::min(x1, x + kAhead * kBlock);
+                for (int bx = x, i = 0; bx < aheadEnd; bx += kBlock, ++i) {
+                    BlockCoordinates<kTex, kAddress>(s, qRow, uqRow, vqRow, bx, std::min(kBlock, x1 - bx), ahead[i]);
+                }
+                aheadIndex = 0;
+            }
+            coords = ahead[aheadIndex++];
+        }
+        block(x, n, coords);
         j.z.value += uint32_t(kBlock) * j.z.step;
         j.r.value += kBlock * j.r.step;
         j.g.value += kBlock * j.g.step;
@@ -321,15 +352,21 @@ LANE_INLINE void DrawRow(const Setup& s, int y, int x0, int x1, const ColumnLane
 
 template <class Loops, TexMode kTex, Address kAddress, bool kKey, Blend kBlend, DepthMode kDepth>
 void DrawSpan(const Setup& s, int y, int x0, int x1) {
-    DrawRow<Loops, kTex, kAddress, kKey, kBlend, kDepth, false>(s, y, x0, x1, nullptr);
+    DrawRow<Loops, kTex, kAddress, kKey, kBlend, kDepth, false>(s, y, x0, x1, nullptr, nullptr);
 }
 
 // Rows top <= y < bottom of pixels x0 <= x < x1, as DrawSpan draws them row by row. Where the
 // texture is mapped with u on x alone and v on y alone (1/w, u/w and v/w planes flat in the other
 // axis: a screen-aligned flare, billboard, glyph or picture), the texel columns of the row's blocks are
-// the same on every row, so they are worked out once for the rectangle.
+// the same on every row, so they are worked out once for the rectangle. Where no colour plane changes
+// down the rows, every row takes the first row's colour steps.
 template <class Loops, TexMode kTex, Address kAddress, bool kKey, Blend kBlend, DepthMode kDepth>
 void DrawRect(const Setup& s, int top, int bottom, int x0, int x1) {
+    // A plane's value (base + dx * x) + 0 * y is the same on every row.
+    const bool flatDown =
+        s.red.dy == 0 && s.green.dy == 0 && s.blue.dy == 0 && (kBlend != Blend::AlphaMix || s.alpha.dy == 0);
+    RowColours colours;
+    RowColours* const shared = flatDown ? &colours : nullptr;
     if constexpr (kTex != TexMode::None) {
         const int blocks = (x1 - x0 + kBlock - 1) / kBlock;
         const bool separable = s.q.dx == 0 && s.q.dy == 0 && s.uq.dy == 0 && s.vq.dx == 0;
@@ -344,12 +381,14 @@ void DrawRect(const Setup& s, int top, int bottom, int x0, int x1) {
                 AxisLanes<typename Loops::Long, kTex, kAddress>(c[0], c[1], s.texWidth, n, column.tx0, column.tx1, column.fx);
             }
             for (int y = top; y < bottom; ++y) {
-                DrawRow<Loops, kTex, kAddress, kKey, kBlend, kDepth, true>(s, y, x0, x1, tColumns);
+                DrawRow<Loops, kTex, kAddress, kKey, kBlend, kDepth, true>(s, y, x0, x1, tColumns, shared);
             }
             return;
         }
     }
-    for (int y = top; y < bottom; ++y) DrawRow<Loops, kTex, kAddress, kKey, kBlend, kDepth, false>(s, y, x0, x1, nullptr);
+    for (int y = top; y < bottom; ++y) {
+        DrawRow<Loops, kTex, kAddress, kKey, kBlend, kDepth, false>(s, y, x0, x1, nullptr, shared);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -199,8 +199,10 @@ TEST(RasterFillRule, TrianglePairsDrawAsTheTrianglesApart) {
 
 // A rectangle whose texture is mapped with u on x alone and v on y alone works out its texel columns
 // once for all rows: every textured span function's rectangle twin draws the pixels and depths its
-// rows draw, for near and far, wrapped and clamped coordinates, short and long rows, and rows whose
-// last block ends at the clip rectangle's edge.
+// rows draw (as it does where the mapping is not separable), for near and far, wrapped and clamped
+// coordinates, short and long rows, rows whose last block ends at the clip rectangle's edge, and
+// colours that change down the rows, only across them (the rows then share their colour steps) or
+// not at all.
 TEST(RasterRectangles, SeparableTexturesDrawAsTheirRowsDo) {
     using namespace raster::detail;
     struct Case {
@@ -216,6 +218,16 @@ TEST(RasterRectangles, SeparableTexturesDrawAsTheirRowsDo) {
         {"nine wide at the edge", 7, 9, 31, 40, 40, {2, 0, 0}, {-3.1, 0.2, 0}, {1.5, 0, 0.3}},
         {"far coordinates", 4, 4, 2, 50, 64, {1, 0, 0}, {-9e5, 4e4, 0}, {7e5, 0, -3e4}},
         {"perspective-free q", 32, 16, 5, 69, 70, {0.25, 0, 0}, {0.1, 0.003, 0}, {0.2, 0, 0.002}},
+        {"not separable", 8, 8, 3, 75, 80, {1, 0.01, 0.02}, {0.1, 0.02, 0.001}, {0.2, 0.003, 0.02}},
+    };
+    struct Colours {
+        Plane red, green, blue, alpha;
+    };
+    const Colours colourCases[] = {
+        {{30, 2.5, 3}, {200, -1.5, 2}, {128, 0, 0}, {90, 1, 4}},     // sloped both ways
+        {{30, 2.5, 0}, {200, -1.5, 0}, {128, 0, -0.0}, {90, 1, 0}},  // across the rows alone
+        {{30, 0, 0}, {255, 0, 0}, {0, 0, 0}, {90, 0, 0}},            // one colour
+        {{30, 0, 0}, {255, 0, 0}, {0, 0, 0}, {90, 0, 4}},            // alpha alone down the rows
     };
     std::mt19937 random(11);
     std::uniform_int_distribution<int> bits(0, 0xFFFF);
@@ -230,33 +242,36 @@ TEST(RasterRectangles, SeparableTexturesDrawAsTheirRowsDo) {
         for (uint16_t& d : depth) d = uint16_t(bits(random));
         for (int index = SpanIndex(TexMode::Point, Address::Wrap, false, Blend::Opaque, DepthMode::None);
              index < kSpanCount; ++index) {
-            std::vector<uint16_t> rowPixels = pixels, rowDepth = depth, rectPixels = pixels, rectDepth = depth;
-            raster::detail::Setup s;
-            s.pitch = kWidth * 2;
-            s.depthPitch = kWidth * 2;
-            s.dither = index % 2 == 0;
-            s.clipRight = c.clipRight;
-            s.texels = reinterpret_cast<const uint8_t*>(texels.data());
-            s.texPitch = c.texWidth * 2;
-            s.texWidth = c.texWidth;
-            s.texHeight = c.texHeight;
-            s.colourKey = 0x1234;
-            s.q = c.q;
-            s.uq = c.uq;
-            s.vq = c.vq;
-            s.z = {0.4, 0.004, -0.01};
-            s.red = {30, 2.5, 3};
-            s.green = {200, -1.5, 2};
-            s.blue = {128, 0, 0};
-            s.alpha = {90, 1, 4};
-            s.pixels = reinterpret_cast<uint8_t*>(rowPixels.data());
-            s.depth = reinterpret_cast<uint8_t*>(rowDepth.data());
-            for (int y = kTop; y < kBottom; ++y) table.spans[index](s, y, c.x0, c.x1);
-            s.pixels = reinterpret_cast<uint8_t*>(rectPixels.data());
-            s.depth = reinterpret_cast<uint8_t*>(rectDepth.data());
-            table.rects[index](s, kTop, kBottom, c.x0, c.x1);
-            ASSERT_EQ(rectPixels, rowPixels) << c.name << ", span " << index;
-            ASSERT_EQ(rectDepth, rowDepth) << c.name << ", span " << index;
+            for (const Colours& colours : colourCases) {
+                std::vector<uint16_t> rowPixels = pixels, rowDepth = depth, rectPixels = pixels, rectDepth = depth;
+                raster::detail::Setup s;
+                s.pitch = kWidth * 2;
+                s.depthPitch = kWidth * 2;
+                s.dither = index % 2 == 0;
+                s.clipRight = c.clipRight;
+                s.texels = reinterpret_cast<const uint8_t*>(texels.data());
+                s.texPitch = c.texWidth * 2;
+                s.texWidth = c.texWidth;
+                s.texHeight = c.texHeight;
+                s.colourKey = 0x1234;
+                s.q = c.q;
+                s.uq = c.uq;
+                s.vq = c.vq;
+                s.z = {0.4, 0.004, -0.01};
+                s.red = colours.red;
+                s.green = colours.green;
+                s.blue = colours.blue;
+                s.alpha = colours.alpha;
+                s.pixels = reinterpret_cast<uint8_t*>(rowPixels.data());
+                s.depth = reinterpret_cast<uint8_t*>(rowDepth.data());
+                for (int y = kTop; y < kBottom; ++y) table.spans[index](s, y, c.x0, c.x1);
+                s.pixels = reinterpret_cast<uint8_t*>(rectPixels.data());
+                s.depth = reinterpret_cast<uint8_t*>(rectDepth.data());
+                table.rects[index](s, kTop, kBottom, c.x0, c.x1);
+                const int colourCase = int(&colours - colourCases);
+                ASSERT_EQ(rectPixels, rowPixels) << c.name << ", span " << index << ", colours " << colourCase;
+                ASSERT_EQ(rectDepth, rowDepth) << c.name << ", span " << index << ", colours " << colourCase;
+            }
         }
     }
 }
