@@ -40,7 +40,10 @@ GraphicsResult Graphics3D::CreateDevice(const Guid&, Surface* target, RenderDevi
     if (!device) return kOutOfMemory;
     device->screenScratch_ = MakeOwnedArray<raster::Vertex>(RenderDevice::kMaxVertices);
     device->clipScratch_ = MakeOwnedArray<ClipPosition>(RenderDevice::kMaxVertices);
-    if (!device->screenScratch_ || !device->clipScratch_ || !device->AllocateRecord()) return kOutOfMemory;
+    device->outcodeScratch_ = MakeOwnedArray<uint8_t>(RenderDevice::kMaxVertices);
+    if (!device->screenScratch_ || !device->clipScratch_ || !device->outcodeScratch_ || !device->AllocateRecord()) {
+        return kOutOfMemory;
+    }
     RenderDevice* created = device.release();
     display_->devices_.Add(created, display_);
     created->Init(target);

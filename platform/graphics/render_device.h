@@ -117,7 +117,7 @@ private:
     bool BuildTarget(raster::Target& target) const;
     raster::Rect ClipRect() const;
     // Draws triangles whose vertices are screen vertices, clipping those whose clip positions
-    // (when given) reach outside the clip volume.
+    // (when given) reach outside the clip volume. At most kMaxVertices vertices.
     void DrawScreenTriangles(const raster::Target& target, const raster::State& state,
                              const raster::Vertex* vertices, const ClipPosition* clip, uint32_t vertexCount,
                              const uint16_t* indices, uint32_t indexCount);
@@ -171,6 +171,7 @@ private:
     // Scratch for transformed model vertices, allocated once with the device.
     OwnedArray<raster::Vertex> screenScratch_;
     OwnedArray<ClipPosition> clipScratch_;
+    OwnedArray<uint8_t> outcodeScratch_;    // the clip positions' outcodes, one per vertex
     uint16_t indexScratch_[3 * 256] = {};
 
     // The scene's record for drawing on several threads, allocated with the device; full arrays

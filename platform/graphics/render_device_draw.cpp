@@ -485,6 +485,11 @@ void RenderDevice::DrawClippedTriangle(const raster::Target& target, const raste
 void RenderDevice::DrawScreenTriangles(const raster::Target& target, const raster::State& state,
                                        const raster::Vertex* vertices, const ClipPosition* clip, uint32_t vertexCount,
                                        const uint16_t* indices, uint32_t indexCount) {
+    // A model's vertices are shared by several triangles each: their outcodes are worked out once.
+    uint8_t* const codes = outcodeScratch_.get();
+    if (clip) {
+        for (uint32_t i = 0; i < vertexCount; ++i) codes[i] = Outcode(clip[i]);
+    }
     uint32_t runStart = 0;
     for (uint32_t t = 0; t + 2 < indexCount; t += 3) {
         const uint16_t* tri = indices + t;
@@ -501,7 +506,7 @@ void RenderDevice::DrawScreenTriangles(const raster::Target& target, const raste
             }
             continue;
         }
-        const uint8_t c0 = Outcode(clip[tri[0]]), c1 = Outcode(clip[tri[1]]), c2 = Outcode(clip[tri[2]]);
+        const uint8_t c0 = codes[tri[0]], c1 = codes[tri[1]], c2 = codes[tri[2]];
         if ((c0 | c1 | c2) == 0) continue;
         DrawRun(target, state, vertices, vertexCount, indices + runStart, t - runStart);
         runStart = t + 3;
