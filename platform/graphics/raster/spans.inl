@@ -350,23 +350,19 @@ LANE_INLINE void DrawRow(const Setup& s, int y, int x0, int x1, const ColumnLane
     }
 }
 
+// Not inlined into DrawRect's rows either: one copy of the row loops a span function.
 template <class Loops, TexMode kTex, Address kAddress, bool kKey, Blend kBlend, DepthMode kDepth>
-void DrawSpan(const Setup& s, int y, int x0, int x1) {
+[[gnu::noinline]] void DrawSpan(const Setup& s, int y, int x0, int x1) {
     DrawRow<Loops, kTex, kAddress, kKey, kBlend, kDepth, false>(s, y, x0, x1, nullptr, nullptr);
 }
 
 // Rows top <= y < bottom of pixels x0 <= x < x1, as DrawSpan draws them row by row. Where the
 // texture is mapped with u on x alone and v on y alone (1/w, u/w and v/w planes flat in the other
 // axis: a screen-aligned flare, billboard, glyph or picture), the texel columns of the row's blocks are
-// the same on every row, so they are worked out once for the rectangle. Where no colour plane changes
-// down the rows, every row takes the first row's colour steps.
+// the same on every row, so they are worked out once for the rectangle, and where no colour plane
+// changes down the rows, every row takes the first row's colour steps.
 template <class Loops, TexMode kTex, Address kAddress, bool kKey, Blend kBlend, DepthMode kDepth>
 void DrawRect(const Setup& s, int top, int bottom, int x0, int x1) {
-    // A plane's value (base + dx * x) + 0 * y is the same on every row.
-    const bool flatDown =
-        s.red.dy == 0 && s.green.dy == 0 && s.blue.dy == 0 && (kBlend != Blend::AlphaMix || s.alpha.dy == 0);
-    RowColours colours;
-    RowColours* const shared = flatDown ? &colours : nullptr;
     if constexpr (kTex != TexMode::None) {
         const int blocks = (x1 - x0 + kBlock - 1) / kBlock;
         const bool separable = s.q.dx == 0 && s.q.dy == 0 && s.uq.dy == 0 && s.vq.dx == 0;
@@ -380,15 +376,18 @@ void DrawRect(const Setup& s, int top, int bottom, int x0, int x1) {
                 ColumnLanes& column = tColumns[b];
                 AxisLanes<typename Loops::Long, kTex, kAddress>(c[0], c[1], s.texWidth, n, column.tx0, column.tx1, column.fx);
             }
+            // A plane's value (base + dx * x) + 0 * y is the same on every row.
+            const bool flatDown = s.red.dy == 0 && s.green.dy == 0 && s.blue.dy == 0 &&
+                                  (kBlend != Blend::AlphaMix || s.alpha.dy == 0);
+            RowColours colours;
             for (int y = top; y < bottom; ++y) {
-                DrawRow<Loops, kTex, kAddress, kKey, kBlend, kDepth, true>(s, y, x0, x1, tColumns, shared);
+                DrawRow<Loops, kTex, kAddress, kKey, kBlend, kDepth, true>(s, y, x0, x1, tColumns,
+                                                                           flatDown ? &colours : nullptr);
             }
             return;
         }
     }
-    for (int y = top; y < bottom; ++y) {
-        DrawRow<Loops, kTex, kAddress, kKey, kBlend, kDepth, false>(s, y, x0, x1, nullptr, shared);
-    }
+    for (int y = top; y < bottom; ++y) DrawSpan<Loops, kTex, kAddress, kKey, kBlend, kDepth>(s, y, x0, x1);
 }
 
 // ---------------------------------------------------------------------------------------------
