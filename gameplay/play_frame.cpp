@@ -70,8 +70,8 @@ void DrawShots(Shot (&pool)[kShotSlots], LensFlare& flare) {
     }
 }
 
-// The shards' matrices follow from where their bursts stand alone, so they are built where the
-// shards are drawn: by then the frame's first draws are out and the drawing threads work on them
+// The shards' matrices depend on their bursts' state alone, so they are built where the shards are
+// drawn: by then the frame's first draws are out and the drawing threads work on them
 // while this thread builds the matrices, instead of waiting for it.
 void DrawScene(RenderDevice* device) {
     Backdrop.Draw();

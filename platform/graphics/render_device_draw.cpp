@@ -485,10 +485,15 @@ void RenderDevice::DrawClippedTriangle(const raster::Target& target, const raste
 void RenderDevice::DrawScreenTriangles(const raster::Target& target, const raster::State& state,
                                        const raster::Vertex* vertices, const ClipPosition* clip, uint32_t vertexCount,
                                        const uint16_t* indices, uint32_t indexCount) {
-    // A model's vertices are shared by several triangles each: their outcodes are worked out once.
+    // Each vertex's outcode once (a model's vertex is a corner of several triangles); where the draw
+    // names fewer corners than it has vertices (a few triangles of a large buffer), only theirs.
     uint8_t* const codes = outcodeScratch_.get();
-    if (clip) {
+    if (clip && vertexCount <= indexCount) {
         for (uint32_t i = 0; i < vertexCount; ++i) codes[i] = Outcode(clip[i]);
+    } else if (clip) {
+        for (uint32_t i = 0; i < indexCount; ++i) {
+            if (indices[i] < vertexCount) codes[indices[i]] = Outcode(clip[indices[i]]);
+        }
     }
     uint32_t runStart = 0;
     for (uint32_t t = 0; t + 2 < indexCount; t += 3) {

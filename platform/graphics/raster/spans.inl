@@ -350,7 +350,8 @@ LANE_INLINE void DrawRow(const Setup& s, int y, int x0, int x1, const ColumnLane
     }
 }
 
-// Not inlined into DrawRect's rows either: one copy of the row loops a span function.
+// Kept out of line: DrawRect's rows whose texture is not separable call it rather than inline a second
+// copy of the row loops.
 template <class Loops, TexMode kTex, Address kAddress, bool kKey, Blend kBlend, DepthMode kDepth>
 [[gnu::noinline]] void DrawSpan(const Setup& s, int y, int x0, int x1) {
     DrawRow<Loops, kTex, kAddress, kKey, kBlend, kDepth, false>(s, y, x0, x1, nullptr, nullptr);
