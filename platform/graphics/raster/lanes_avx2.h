@@ -106,8 +106,8 @@ LANE_INLINE __m256i GatherTexels(const uint8_t* texels, __m256i offset, __m256i 
 
 // Texels of the first n lanes from two texel rows every lane shares (byte offsets row0 and row1
 // from `texels`): each row's pair in one 32-bit read where no lane's pair is split, else each texel
-// alone.
-template <bool kBilinear>
+// alone. With kLowerOnly (bilinear), row1's alone.
+template <bool kBilinear, bool kLowerOnly>
 LANE_INLINE void GatherFromRows(Block& k, const uint8_t* texels, ptrdiff_t row0, ptrdiff_t row1, int n) {
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i tx0 = LoadLanes(k.tx0, n);
@@ -121,13 +121,14 @@ LANE_INLINE void GatherFromRows(Block& k, const uint8_t* texels, ptrdiff_t row0,
         pairs = PairsAdjacent(tx0, tx1, n);
     }
     const __m256i low = _mm256_set1_epi32(0xFFFF);
+    constexpr int firstRow = kBilinear && kLowerOnly ? 1 : 0;
     for (int half = 0; half < (n > 8 ? 2 : 1); ++half) {
         const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - 8 * half), lanes);
         const __m256i columns0 = _mm256_slli_epi32(Widen(tx0, half), 1);
         if (!kBilinear) {
             t[0][half] = GatherTexels(texels, _mm256_add_epi32(rows[0], columns0), mask);
         } else if (pairs) {
-            for (int r = 0; r < 2; ++r) {
+            for (int r = firstRow; r < 2; ++r) {
                 const __m256i pair =
                     _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), base, _mm256_add_epi32(rows[r], columns0), mask, 1);
                 t[2 * r][half] = _mm256_and_si256(pair, low);
@@ -135,14 +136,14 @@ LANE_INLINE void GatherFromRows(Block& k, const uint8_t* texels, ptrdiff_t row0,
             }
         } else {
             const __m256i columns1 = _mm256_slli_epi32(Widen(tx1, half), 1);
-            for (int r = 0; r < 2; ++r) {
+            for (int r = firstRow; r < 2; ++r) {
                 t[2 * r][half] = GatherTexels(texels, _mm256_add_epi32(rows[r], columns0), mask);
                 t[2 * r + 1][half] = GatherTexels(texels, _mm256_add_epi32(rows[r], columns1), mask);
             }
         }
     }
     LaneArray* out[4] = {&k.t00, &k.t10, &k.t01, &k.t11};
-    for (int i = 0; i < (kBilinear ? 4 : 1); ++i) {
+    for (int i = 2 * firstRow; i < (kBilinear ? 4 : 1); ++i) {
         Avx2Lanes::OfRegister(_mm256_permute4x64_epi64(_mm256_packus_epi32(t[i][0], t[i][1]), 0xD8)).Store(out[i]->v);
     }
 }
@@ -178,12 +179,17 @@ struct Avx2Loops {
             return true;
         }
     }
-    // As Gather, where every lane takes texel rows row0 and row1 (byte offsets from `texels`).
+    // As Gather, where every lane takes texel rows row0 and row1 (byte offsets from `texels`); with
+    // lowerOnly (bilinear), row1's texels alone.
     template <bool kBilinear>
     LANE_INLINE static bool GatherRows(Block& k, const uint8_t* texels, ptrdiff_t texPitch, ptrdiff_t row0, ptrdiff_t row1,
-                                       int n) {
+                                       int n, bool lowerOnly) {
         if (texPitch >= 65536) return false;
-        GatherFromRows<kBilinear>(k, texels, row0, row1, n);
+        if (kBilinear && lowerOnly) {
+            GatherFromRows<kBilinear, true>(k, texels, row0, row1, n);
+        } else {
+            GatherFromRows<kBilinear, false>(k, texels, row0, row1, n);
+        }
         return true;
     }
 };

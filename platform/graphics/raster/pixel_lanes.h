@@ -311,11 +311,18 @@ LANE_INLINE void ReadTexels(Block& k, const uint8_t* texels, ptrdiff_t texPitch,
 }
 
 // The texels at the first n lanes' columns of two texel rows (the lanes' rows, where every lane
-// takes the same ones), one by one.
+// takes the same ones), one by one; with lowerOnly (bilinear), those of the second row alone.
 template <bool kBilinear>
-LANE_INLINE void ReadTexelRows(Block& k, const uint8_t* row0Bytes, const uint8_t* row1Bytes, int n) {
+LANE_INLINE void ReadTexelRows(Block& k, const uint8_t* row0Bytes, const uint8_t* row1Bytes, int n, bool lowerOnly) {
     const uint16_t* row0 = reinterpret_cast<const uint16_t*>(row0Bytes);
     const uint16_t* row1 = reinterpret_cast<const uint16_t*>(row1Bytes);
+    if (kBilinear && lowerOnly) {
+        for (int i = 0; i < n; ++i) {
+            k.t01[i] = row1[k.tx0[i]];
+            k.t11[i] = row1[k.tx1[i]];
+        }
+        return;
+    }
     for (int i = 0; i < n; ++i) {
         k.t00[i] = row0[k.tx0[i]];
         if constexpr (kBilinear) {

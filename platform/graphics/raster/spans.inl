@@ -124,6 +124,19 @@ LANE_INLINE void BlockCoordinates(const Setup& s, double qRow, double uqRow, dou
 // ---------------------------------------------------------------------------------------------
 // The general span.
 
+// A rectangle's texel columns: where u depends on x alone, every row's blocks take the same ones.
+// Each block also keeps the texels it last read and the two texel rows they came from (byte
+// offsets; -1 before any): a row whose texel rows are the same takes them all, and a row whose upper
+// texel row was the last row's lower one (the next row down, at about a texel a pixel) reads only
+// its lower row.
+struct ColumnLanes {
+    LaneArray tx0, tx1, fx;
+    LaneArray t00, t10, t01, t11;
+    ptrdiff_t upper, lower;
+};
+constexpr int kMaxRectBlocks = 128;  // rectangles up to 2048 pixels wide keep their columns
+thread_local ColumnLanes tColumns[kMaxRectBlocks];
+
 // What a block needs from its span: fixed for the span, then the block's own place and values.
 struct BlockJob {
     uint16_t* dstRow;
@@ -141,6 +154,7 @@ struct BlockJob {
     Stepper32 r, g, b, a;
     const int64_t* coords;
     ptrdiff_t texRow0, texRow1;  // with kColumns: the byte offsets of the row's two texel rows
+    ColumnLanes* column;         // with kColumns: the block's columns and texels
 };
 
 // With kColumns the block's texel columns and rows are already in `k`.
@@ -163,10 +177,35 @@ LANE_INLINE void DrawBlock(Block& k, const Channels& channels, const BlockJob& j
         }
         bool fetched = false;
         if constexpr (kColumns) {
-            if constexpr (Loops::kGathers) {
-                fetched = Loops::template GatherRows<kBilinear>(k, j.texels, j.texPitch, j.texRow0, j.texRow1, j.n);
+            ColumnLanes& column = *j.column;
+            if (j.texRow0 == column.upper && j.texRow1 == column.lower) {
+                k.t00 = column.t00;
+                if constexpr (kBilinear) {
+                    k.t10 = column.t10;
+                    k.t01 = column.t01;
+                    k.t11 = column.t11;
+                }
+            } else {
+                // Point sampling reads one row, which the test above has covered.
+                const bool lowerOnly = kBilinear && j.texRow0 == column.lower;
+                if (lowerOnly) {
+                    k.t00 = column.t01;
+                    k.t10 = column.t11;
+                }
+                if constexpr (Loops::kGathers) {
+                    fetched = Loops::template GatherRows<kBilinear>(k, j.texels, j.texPitch, j.texRow0, j.texRow1, j.n,
+                                                                    lowerOnly);
+                }
+                if (!fetched) ReadTexelRows<kBilinear>(k, j.texels + j.texRow0, j.texels + j.texRow1, j.n, lowerOnly);
+                column.t00 = k.t00;
+                if constexpr (kBilinear) {
+                    column.t10 = k.t10;
+                    column.t01 = k.t01;
+                    column.t11 = k.t11;
+                }
+                column.upper = j.texRow0;
+                column.lower = j.texRow1;
             }
-            if (!fetched) ReadTexelRows<kBilinear>(k, j.texels + j.texRow0, j.texels + j.texRow1, j.n);
         } else {
             if constexpr (Loops::kGathers) fetched = Loops::template Gather<kBilinear>(k, j.texels, j.texPitch, j.n);
             if (!fetched) ReadTexels<kBilinear>(k, j.texels, j.texPitch, j.n);
@@ -218,12 +257,6 @@ LANE_INLINE void AxisLanes(int64_t start, int64_t step, int side, int n, LaneArr
     }
 }
 
-// A rectangle's texel columns: where u depends on x alone, every row's blocks take the same ones.
-struct ColumnLanes {
-    LaneArray tx0, tx1, fx;
-};
-constexpr int kMaxRectBlocks = 128;  // rectangles up to 2048 pixels wide keep their columns
-thread_local ColumnLanes tColumns[kMaxRectBlocks];
 
 // A rectangle's colour steppers, where its colour planes do not change down the rows: the first row
 // works them out and the others take them.
@@ -238,7 +271,7 @@ struct RowColours {
 // drawn with it spans the same columns and the colour planes are flat down the rows (dy 0), so
 // their steppers are the same on every row.
 template <class Loops, TexMode kTex, Address kAddress, bool kKey, Blend kBlend, DepthMode kDepth, bool kColumns>
-LANE_INLINE void DrawRow(const Setup& s, int y, int x0, int x1, const ColumnLanes* columns, RowColours* colours) {
+LANE_INLINE void DrawRow(const Setup& s, int y, int x0, int x1, ColumnLanes* columns, RowColours* colours) {
     constexpr bool kTest = kDepth == DepthMode::Test || kDepth == DepthMode::TestWrite;
     const int count = x1 - x0;
     alignas(32) uint16_t partial[kBlock];
@@ -325,7 +358,8 @@ LANE_INLINE void DrawRow(const Setup& s, int y, int x0, int x1, const ColumnLane
         const int n = std::min(kBlock, x1 - x);
         const int64_t* coords = nullptr;
         if constexpr (kColumns) {
-            const ColumnLanes& column = columns[blockIndex];
+            ColumnLanes& column = columns[blockIndex];
+            j.column = &column;
             k.tx0 = column.tx0;
             if constexpr (kTex == TexMode::Bilinear) {
                 k.tx1 = column.tx1;
@@ -376,6 +410,7 @@ void DrawRect(const Setup& s, int top, int bottom, int x0, int x1) {
                 BlockCoordinates<kTex, kAddress>(s, qRow, uqRow, vqRow, x, n, c);
                 ColumnLanes& column = tColumns[b];
                 AxisLanes<typename Loops::Long, kTex, kAddress>(c[0], c[1], s.texWidth, n, column.tx0, column.tx1, column.fx);
+                column.upper = column.lower = -1;
             }
             // A plane's value (base + dx * x) + 0 * y is the same on every row.
             const bool flatDown = s.red.dy == 0 && s.green.dy == 0 && s.blue.dy == 0 &&

@@ -200,9 +200,9 @@ TEST(RasterFillRule, TrianglePairsDrawAsTheTrianglesApart) {
 // A rectangle whose texture is mapped with u on x alone and v on y alone works out its texel columns
 // once for all rows: every textured span function's rectangle twin draws the pixels and depths its
 // rows draw (as it does where the mapping is not separable), for near and far, wrapped and clamped
-// coordinates, short and long rows, rows whose last block ends at the clip rectangle's edge, and
-// colours that change down the rows, only across them (the rows then share their colour steps) or
-// not at all.
+// coordinates, short and long rows, rows whose last block ends at the clip rectangle's edge, colours
+// that change down the rows, only across them (the rows then share their colour steps) or not at
+// all, and blocks a depth test skips (each block keeps the texels of its last rows for the next).
 TEST(RasterRectangles, SeparableTexturesDrawAsTheirRowsDo) {
     using namespace raster::detail;
     struct Case {
@@ -240,6 +240,9 @@ TEST(RasterRectangles, SeparableTexturesDrawAsTheirRowsDo) {
         std::vector<uint16_t> pixels(size_t(kWidth) * kHeight), depth(pixels.size());
         for (uint16_t& p : pixels) p = uint16_t(bits(random));
         for (uint16_t& d : depth) d = uint16_t(bits(random));
+        // Nearest depths over a few whole blocks of two rows: a depth test skips those blocks, whose
+        // texels the rows below must not take as read.
+        for (int y = 5; y < 7; ++y) std::fill_n(depth.begin() + y * kWidth + 8 * (y - 4), 40, uint16_t(0));
         for (int index = SpanIndex(TexMode::Point, Address::Wrap, false, Blend::Opaque, DepthMode::None);
              index < kSpanCount; ++index) {
             for (const Colours& colours : colourCases) {
