@@ -50,14 +50,22 @@ struct DrawContext {
 
 inline double Channel(uint32_t argb, int shift) { return double((argb >> shift) & 0xFF); }
 
-// `inverse` is 1 / the doubled signed area of the triangle.
-Plane MakePlane(const double (&x)[3], const double (&y)[3], double a0, double a1, double a2, double inverse) {
+// What every plane of a triangle shares: its first corner, its edges from there, and 1 / its doubled
+// signed area. A value of its own, so that the planes written into the set-up record cannot be taken
+// to change the corners and each plane does not work the edges out again.
+struct PlaneBasis {
+    double x0, y0, ex1, ey1, ex2, ey2, inverse;
+    PlaneBasis(const double (&x)[3], const double (&y)[3], double inverseArea)
+        : x0(x[0]), y0(y[0]), ex1(x[1] - x[0]), ey1(y[1] - y[0]), ex2(x[2] - x[0]), ey2(y[2] - y[0]),
+          inverse(inverseArea) {}
+};
+
+Plane MakePlane(const PlaneBasis& b, double a0, double a1, double a2) {
     Plane p;
-    const double ex1 = x[1] - x[0], ey1 = y[1] - y[0], ex2 = x[2] - x[0], ey2 = y[2] - y[0];
     const double da1 = a1 - a0, da2 = a2 - a0;
-    p.dx = (da1 * ey2 - da2 * ey1) * inverse;
-    p.dy = (da2 * ex1 - da1 * ex2) * inverse;
-    p.base = a0 - p.dx * x[0] - p.dy * y[0];
+    p.dx = (da1 * b.ey2 - da2 * b.ey1) * b.inverse;
+    p.dy = (da2 * b.ex1 - da1 * b.ex2) * b.inverse;
+    p.base = a0 - p.dx * b.x0 - p.dy * b.y0;
     return p;
 }
 
@@ -149,36 +157,34 @@ SpanFn SetUpPlanes(DrawContext& context, const Corners& c) {
     const Vertex& v0 = *c.v[0];
     const Vertex& v1 = *c.v[1];
     const Vertex& v2 = *c.v[2];
-    const double(&x)[3] = c.x;
-    const double(&y)[3] = c.y;
+    const PlaneBasis basis(c.x, c.y, 1.0 / c.det);
     Setup& s = context.setup;
-    const double inverse = 1.0 / c.det;
     TexMode tex = TexMode::None;
     if (context.textured) {
         double q[3], u[3], w[3];
         TextureValues(c, q, u, w);
-        s.q = MakePlane(x, y, q[0], q[1], q[2], inverse);
-        s.uq = MakePlane(x, y, u[0] * q[0], u[1] * q[1], u[2] * q[2], inverse);
-        s.vq = MakePlane(x, y, w[0] * q[0], w[1] * q[1], w[2] * q[2], inverse);
+        s.q = MakePlane(basis, q[0], q[1], q[2]);
+        s.uq = MakePlane(basis, u[0] * q[0], u[1] * q[1], u[2] * q[2]);
+        s.vq = MakePlane(basis, w[0] * q[0], w[1] * q[1], w[2] * q[2]);
         tex = PickFilter(s, state, c, u, w);
     }
     context.spanIndex = context.spanBase + SpanIndex(tex, Address::Wrap, false, Blend::Opaque, DepthMode::None);
     SpanFn span = context.spans[context.spanIndex];
 
     if (state.depthTest || state.depthWrite) {
-        s.z = MakePlane(x, y, std::isfinite(v0.z) ? v0.z : 0.0, std::isfinite(v1.z) ? v1.z : 0.0,
-                        std::isfinite(v2.z) ? v2.z : 0.0, inverse);
+        s.z = MakePlane(basis, std::isfinite(v0.z) ? v0.z : 0.0, std::isfinite(v1.z) ? v1.z : 0.0,
+                        std::isfinite(v2.z) ? v2.z : 0.0);
     }
     const bool diffuseColour = !context.textured || state.colour != ColourSource::Texture;
     if (diffuseColour) {
-        s.red = MakePlane(x, y, Channel(v0.diffuse, 16), Channel(v1.diffuse, 16), Channel(v2.diffuse, 16), inverse);
-        s.green = MakePlane(x, y, Channel(v0.diffuse, 8), Channel(v1.diffuse, 8), Channel(v2.diffuse, 8), inverse);
-        s.blue = MakePlane(x, y, Channel(v0.diffuse, 0), Channel(v1.diffuse, 0), Channel(v2.diffuse, 0), inverse);
+        s.red = MakePlane(basis, Channel(v0.diffuse, 16), Channel(v1.diffuse, 16), Channel(v2.diffuse, 16));
+        s.green = MakePlane(basis, Channel(v0.diffuse, 8), Channel(v1.diffuse, 8), Channel(v2.diffuse, 8));
+        s.blue = MakePlane(basis, Channel(v0.diffuse, 0), Channel(v1.diffuse, 0), Channel(v2.diffuse, 0));
     } else {
         s.red = s.green = s.blue = Plane{255.0, 0.0, 0.0};
     }
     if (state.alpha == AlphaSource::Diffuse) {
-        s.alpha = MakePlane(x, y, Channel(v0.diffuse, 24), Channel(v1.diffuse, 24), Channel(v2.diffuse, 24), inverse);
+        s.alpha = MakePlane(basis, Channel(v0.diffuse, 24), Channel(v1.diffuse, 24), Channel(v2.diffuse, 24));
     } else {
         s.alpha = Plane{255.0, 0.0, 0.0};
     }
