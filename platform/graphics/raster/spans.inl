@@ -257,7 +257,6 @@ LANE_INLINE void AxisLanes(int64_t start, int64_t step, int side, int n, LaneArr
     }
 }
 
-
 // A rectangle's colour steppers, where its colour planes do not change down the rows: the first row
 // works them out and the others take them.
 struct RowColours {
