@@ -179,6 +179,28 @@ struct Avx2Loops {
             return true;
         }
     }
+    // StepColour of the ColourFixed ends of four planes (each Plane::At at xa and xb on row y) at
+    // once, in four double lanes, with the very operations of the plane-at-a-time path.
+    LANE_INLINE static void ColourSteps(const Plane& p0, const Plane& p1, const Plane& p2, const Plane& p3, double xa,
+                                        double xb, double y, double perStep, Stepper32 (&out)[4]) {
+        const __m256d base = _mm256_setr_pd(p0.base, p1.base, p2.base, p3.base);
+        const __m256d dx = _mm256_setr_pd(p0.dx, p1.dx, p2.dx, p3.dx);
+        const __m256d down = _mm256_mul_pd(_mm256_setr_pd(p0.dy, p1.dy, p2.dy, p3.dy), _mm256_set1_pd(y));
+        const auto fixed = [&](double x) LANE_INLINE_LAMBDA {
+            const __m256d v = _mm256_add_pd(_mm256_add_pd(base, _mm256_mul_pd(dx, _mm256_set1_pd(x))), down);
+            // max(v, 0) takes 0 for NaN, as Clamp does.
+            const __m256d held = _mm256_min_pd(_mm256_max_pd(v, _mm256_setzero_pd()), _mm256_set1_pd(255.0));
+            return _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(held, _mm256_set1_pd(65536.0)), _mm256_set1_pd(32768.0)));
+        };
+        const __m128i start = fixed(xa), end = fixed(xb);
+        // The ends differ by less than 2^24, so the difference is exact in 32 bits and in a double.
+        const __m256d step = _mm256_mul_pd(_mm256_cvtepi32_pd(_mm_sub_epi32(end, start)), _mm256_set1_pd(perStep));
+        // step + (step >= 0 ? 0.5 : -0.5), by the step's sign bit (a step of -0 would round to 0 either way).
+        const __m256d half = _mm256_or_pd(_mm256_and_pd(step, _mm256_set1_pd(-0.0)), _mm256_set1_pd(0.5));
+        const __m128i steps = _mm256_cvttpd_epi32(_mm256_add_pd(step, half));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(&out[0]), _mm_unpacklo_epi32(start, steps));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(&out[2]), _mm_unpackhi_epi32(start, steps));
+    }
     // As Gather, where every lane takes texel rows row0 and row1 (byte offsets from `texels`); with
     // lowerOnly (bilinear), row1's texels alone.
     template <bool kBilinear>

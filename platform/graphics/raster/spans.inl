@@ -73,6 +73,13 @@ inline StepperDepth StepDepth(double start, double end, double perStep) {
     return {s, static_cast<uint32_t>(static_cast<int64_t>(double(int64_t(e) - int64_t(s)) * perStep))};
 }
 
+// Whether a build works out four colour planes' steppers at once (Loops::ColourSteps); the others
+// take a plane at a time.
+template <class Loops>
+constexpr bool kFourColourSteps = requires(const Plane& p, Stepper32 (&out)[4]) {
+    Loops::ColourSteps(p, p, p, p, 0.0, 0.0, 0.0, 0.0, out);
+};
+
 // WrapFixed of far values (2^31 and beyond, or not finite), in a call of its own so that the common
 // path stays a multiply and a conversion.
 [[gnu::noinline]] uint32_t WrapFixedFar(double t) {
@@ -288,22 +295,31 @@ LANE_INLINE void DrawRow(const Setup& s, int y, int x0, int x1, ColumnLanes* col
     const double yd = y, xa = x0, xb = x1 - 1;
     const double perStep = count > 1 ? 1.0 / (count - 1) : 0.0;
     if constexpr (kDepth != DepthMode::None) j.z = StepDepth(s.z.At(xa, yd), s.z.At(xb, yd), perStep);
-    const auto step = [&](const Plane& p) {
-        int32_t start, end;
-        Loops::Short::ColourEnds(p, xa, xb, yd, start, end);
-        return StepColour(start, end, perStep);
-    };
     if (colours && colours->known) {
         j.r = colours->r;
         j.g = colours->g;
         j.b = colours->b;
         j.a = colours->a;
     } else {
-        j.r = step(s.red);
-        j.g = step(s.green);
-        j.b = step(s.blue);
-        j.a = {ColourFixed(255.0), 0};
-        if constexpr (kBlend == Blend::AlphaMix) j.a = step(s.alpha);
+        if constexpr (kFourColourSteps<Loops>) {
+            Stepper32 out[4];
+            Loops::ColourSteps(s.red, s.green, s.blue, s.alpha, xa, xb, yd, perStep, out);
+            j.r = out[0];
+            j.g = out[1];
+            j.b = out[2];
+            j.a = out[3];
+        } else {
+            const auto step = [&](const Plane& p) {
+                int32_t start, end;
+                Loops::Short::ColourEnds(p, xa, xb, yd, start, end);
+                return StepColour(start, end, perStep);
+            };
+            j.r = step(s.red);
+            j.g = step(s.green);
+            j.b = step(s.blue);
+            if constexpr (kBlend == Blend::AlphaMix) j.a = step(s.alpha);
+        }
+        if constexpr (kBlend != Blend::AlphaMix) j.a = {ColourFixed(255.0), 0};
         if (colours) *colours = {true, j.r, j.g, j.b, j.a};
     }
     const double qRow = s.q.base + s.q.dy * yd, uqRow = s.uq.base + s.uq.dy * yd, vqRow = s.vq.base + s.vq.dy * yd;
