@@ -12,6 +12,7 @@
 // Everything here is in an unnamed namespace: each build keeps its own copy.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -101,6 +102,13 @@ inline int64_t ClampFixed(double texelUnits) {
     return static_cast<int64_t>(Clamp(texelUnits, -1099511627776.0, 1099511627776.0) * 65536.0);
 }
 
+// 1 / (n - 1) for the pixel counts of a block, 0 for one pixel.
+constexpr auto kInverseOf = [] {
+    std::array<double, kBlock> inverse{};
+    for (int i = 1; i < kBlock; ++i) inverse[i] = 1.0 / i;
+    return inverse;
+}();
+
 // Texture coordinates of the n pixels from x on row y (qRow, uqRow, vqRow: the planes' row parts):
 // the values at the block's first and last pixel, linear in between. Wrapped: 0.32 fractions of the
 // texture (wrapping is 32-bit overflow, for any size) u0, du, v0, dv. Clamped: texel units with 16
@@ -109,15 +117,28 @@ template <TexMode kTex, Address kAddress>
 LANE_INLINE void BlockCoordinates(const Setup& s, double qRow, double uqRow, double vqRow, int x, int n, int64_t (&out)[4]) {
     const int last = n - 1;
     const double xs = x, xe = x + last;
-    const double qs = std::max(qRow + s.q.dx * xs, 1e-30), qe = std::max(qRow + s.q.dx * xe, 1e-30);
-    const double us = (uqRow + s.uq.dx * xs) / qs, ue = (uqRow + s.uq.dx * xe) / qe;
-    const double vs = (vqRow + s.vq.dx * xs) / qs, ve = (vqRow + s.vq.dx * xe) / qe;
+    // The four quotients in vector lanes, each the very operations of its scalar form (NaN kept, as
+    // std::max(q, 1e-30) keeps it), so that they divide at once where the build has the lanes.
+    using Double4 = double __attribute__((vector_size(32)));
+    const Double4 ends = {xs, xe, xs, xe};
+    Double4 q = Double4{qRow, qRow, qRow, qRow} + s.q.dx * ends;
+    q = q < 1e-30 ? Double4{} + 1e-30 : q;
+    const Double4 quotients =
+        (Double4{uqRow, uqRow, vqRow, vqRow} + Double4{s.uq.dx, s.uq.dx, s.vq.dx, s.vq.dx} * ends) / q;
+    const double us = quotients[0], ue = quotients[1], vs = quotients[2], ve = quotients[3];
     if constexpr (kAddress == Address::Wrap) {
-        const double inv = last > 0 ? 1.0 / last : 0.0;
-        out[0] = WrapFixed(us);
-        out[1] = WrapFixed((ue - us) * inv);
-        out[2] = WrapFixed(vs);
-        out[3] = WrapFixed((ve - vs) * inv);
+        // Starts and steps {us, (ue - us) / last, vs, (ve - vs) / last}, the steps 0 for one pixel.
+        const Double4 steps = (quotients - __builtin_shufflevector(quotients, quotients, 0, 0, 2, 2)) * kInverseOf[last];
+        const Double4 t = __builtin_shufflevector(quotients, steps, 0, 5, 2, 7);
+        using Long4 = int64_t __attribute__((vector_size(32)));
+        const Long4 near = (t < 2147483648.0) & (t > -2147483648.0);
+        if (near[0] & near[1] & near[2] & near[3]) [[likely]] {
+            // WrapFixed's common path for all four.
+            const Double4 fixed = t * 4294967296.0;
+            for (int i = 0; i < 4; ++i) out[i] = static_cast<uint32_t>(static_cast<int64_t>(fixed[i]));
+        } else {
+            for (int i = 0; i < 4; ++i) out[i] = WrapFixed(t[i]);
+        }
     } else {
         const double half = kTex == TexMode::Bilinear ? 0.5 : 0.0;
         const int texW = s.texWidth, texH = s.texHeight;
