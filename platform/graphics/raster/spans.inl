@@ -102,7 +102,7 @@ inline int64_t ClampFixed(double texelUnits) {
     return static_cast<int64_t>(Clamp(texelUnits, -1099511627776.0, 1099511627776.0) * 65536.0);
 }
 
-// 1 / (n - 1) for the pixel counts of a block, 0 for one pixel.
+// kInverseOf[i] = 1 / i for the steps of a block of i + 1 pixels; 0 for a block of one (or none).
 constexpr auto kInverseOf = [] {
     std::array<double, kBlock> inverse{};
     for (int i = 1; i < kBlock; ++i) inverse[i] = 1.0 / i;
@@ -128,7 +128,8 @@ LANE_INLINE void BlockCoordinates(const Setup& s, double qRow, double uqRow, dou
     const double us = quotients[0], ue = quotients[1], vs = quotients[2], ve = quotients[3];
     if constexpr (kAddress == Address::Wrap) {
         // Starts and steps {us, (ue - us) / last, vs, (ve - vs) / last}, the steps 0 for one pixel.
-        const Double4 steps = (quotients - __builtin_shufflevector(quotients, quotients, 0, 0, 2, 2)) * kInverseOf[last];
+        const Double4 starts = __builtin_shufflevector(quotients, quotients, 0, 0, 2, 2);
+        const Double4 steps = (quotients - starts) * kInverseOf[std::max(last, 0)];
         const Double4 t = __builtin_shufflevector(quotients, steps, 0, 5, 2, 7);
         using Long4 = int64_t __attribute__((vector_size(32)));
         const Long4 near = (t < 2147483648.0) & (t > -2147483648.0);
