@@ -74,7 +74,7 @@ TEST(RasterLoopChoice, Avx2AndSse2SpansDrawTheSamePixels) {
             default: p.dx = uniform(-0.05, 0.05); break;
         }
         p.dy = uniform(-3.0, 3.0);
-        if (kind == 7) p.base = std::numeric_limits<double>::quiet_NaN();
+        if (kind % 16 == 7) p.base = std::numeric_limits<double>::quiet_NaN();
         return p;
     };
     struct Mode {
