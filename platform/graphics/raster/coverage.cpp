@@ -37,7 +37,11 @@ struct EdgeWalk {
 
 }  // namespace
 
-void Cover(FixedPoint p0, FixedPoint p1, FixedPoint p2, const Rect& clip, const Setup& setup, SpanFn span) {
+namespace {
+
+// The rows of Cover, each handed to emit(row, left, right).
+template <class Emit>
+void WalkRows(FixedPoint p0, FixedPoint p1, FixedPoint p2, const Rect& clip, Emit&& emit) {
     if (p1.y < p0.y) std::swap(p0, p1);
     if (p2.y < p1.y) std::swap(p1, p2);
     if (p1.y < p0.y) std::swap(p0, p1);
@@ -61,11 +65,26 @@ void Cover(FixedPoint p0, FixedPoint p1, FixedPoint p2, const Rect& clip, const 
         for (; row < end; ++row) {
             const int64_t left = std::max<int64_t>(longEdgeLeft ? longEdge.x : shortEdge.x, clip.x0);
             const int64_t right = std::min<int64_t>(longEdgeLeft ? shortEdge.x : longEdge.x, clip.x1);
-            if (left < right) span(setup, row, int(left), int(right));
+            if (left < right) emit(row, int(left), int(right));
             longEdge.Next();
             shortEdge.Next();
         }
     }
+}
+
+}  // namespace
+
+void Cover(FixedPoint p0, FixedPoint p1, FixedPoint p2, const Rect& clip, const Setup& setup, SpanFn span) {
+    WalkRows(p0, p1, p2, clip, [&](int row, int left, int right) { span(setup, row, left, right); });
+}
+
+int CoverRows(FixedPoint p0, FixedPoint p1, FixedPoint p2, const Rect& clip, RowSpan (&spans)[kMostCoveredRows]) {
+    int count = 0;
+    WalkRows(p0, p1, p2, clip, [&](int row, int left, int right) {
+        if (count < kMostCoveredRows) spans[count] = RowSpan{row, left, right};
+        ++count;
+    });
+    return count;
 }
 
 int ClipPolygon(const double (*in)[2], int count, double (*out)[2], int axis, double limit, double sign) {

@@ -37,6 +37,15 @@ inline int64_t CeilRow(int64_t fixed) { return -((-fixed) >> kSubBits); }
 // either winding; a triangle of no area draws nothing.
 void Cover(FixedPoint p0, FixedPoint p1, FixedPoint p2, const Rect& clip, const Setup& setup, SpanFn span);
 
+// The rows Cover would draw, without drawing them: for a small triangle, whose planes are worth
+// setting up only once some pixel centre is known to lie inside it. Writes the first
+// kMostCoveredRows rows' spans (in Cover's order) and returns how many rows have pixels.
+constexpr int kMostCoveredRows = 4;
+struct RowSpan {
+    int row, left, right;
+};
+int CoverRows(FixedPoint p0, FixedPoint p1, FixedPoint p2, const Rect& clip, RowSpan (&spans)[kMostCoveredRows]);
+
 // Sutherland-Hodgman against one side of a box: keeps the part of the polygon `in` (`count` points)
 // where sign * (coordinate - limit) <= 0, `axis` 0 for x, 1 for y, into `out` (room for count + 1);
 // returns its point count. A cut edge's new point is computed from the same end whichever way the

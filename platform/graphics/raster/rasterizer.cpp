@@ -76,6 +76,7 @@ struct Corners {
     FixedPoint fixed[3];
     bool inGuard = true;
     double det = 0;  // doubled signed area, positive clockwise on the screen
+    int64_t rows = 0;  // with inGuard: the rows whose pixel centres cross the corners' box
 };
 
 // Reads and snaps the corners. False where the triangle draws nothing: a corner not finite, nothing
@@ -120,6 +121,7 @@ bool TakeCorners(const DrawContext& context, const Vertex& v0, const Vertex& v1,
         // No pixel centre inside the corners' box (a speck, or a sliver between two rows or
         // columns): the fill rule gives it no pixel, so it needs no planes.
         if (top >= bottom || left >= right) return false;
+        c.rows = bottom - top;
         c.det = double(cross) / (kSubScale * kSubScale);
     } else {
         c.det = (x[1] - x[0]) * (y[2] - y[0]) - (y[1] - y[0]) * (x[2] - x[0]);
@@ -201,9 +203,19 @@ SpanFn SetUpPlanes(DrawContext& context, const Corners& c) {
 void DrawTriangle(DrawContext& context, const Vertex& v0, const Vertex& v1, const Vertex& v2) {
     Corners c;
     if (!TakeCorners(context, v0, v1, v2, c)) return;
-    const SpanFn span = SetUpPlanes(context, c);
     const Setup& s = context.setup;
     const Rect& clip = context.clip;
+    if (c.inGuard && c.rows <= kMostCoveredRows) {
+        // A small triangle (a far model's, a shard): its rows first, and its planes only where some
+        // pixel centre lies inside, as in many a small triangle none does.
+        RowSpan spans[kMostCoveredRows];
+        const int count = std::min(CoverRows(c.fixed[0], c.fixed[1], c.fixed[2], clip, spans), kMostCoveredRows);
+        if (count == 0) return;
+        const SpanFn span = SetUpPlanes(context, c);
+        for (int i = 0; i < count; ++i) span(s, spans[i].row, spans[i].left, spans[i].right);
+        return;
+    }
+    const SpanFn span = SetUpPlanes(context, c);
     if (c.inGuard) {
         Cover(c.fixed[0], c.fixed[1], c.fixed[2], clip, s, span);
         return;
