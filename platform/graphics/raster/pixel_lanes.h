@@ -377,6 +377,59 @@ LANE_INLINE void FilterBilinear(Block& k, uint16_t key, const Channels& channels
     }
 }
 
+// A rectangle's bilinear filter over one pair of texel rows, where every lane of a row has the same
+// fy: per channel (red, green, blue and, keyed, the keyed weight) three terms of the lane's texels
+// and fx, from which a row's filter sum is a + fy * b + ((fx * fy) >> 8) * c. With the lane's upper
+// texels l0 (left), r0 and lower l1, r1, keyed ones taken as 0 (and as 1 for the keyed weight):
+//     a = 256 l0 + fx (r0 - l0),   b = l1 - l0,   c = (r1 - l1) - (r0 - l0),
+// which expands to FilterBilinear's weighted sum term for term; that sum lies within 0..16128, so
+// the 16-bit lanes, wrapping on the way, end on it exactly.
+struct PairTerms {
+    LaneArray a[4], b[4], c[4];
+};
+template <class L, int kLanes, bool kKey>
+LANE_INLINE void MakePairTerms(const Block& k, uint16_t key, const Channels& channels, PairTerms& out) {
+    const LaneChannels<L> c(channels);
+    for (int h = 0; h < kLanes; h += L::kCount) {
+        const L fx = L::Load(k.fx.v + h);
+        L t00 = L::Load(k.t00.v + h), t10 = L::Load(k.t10.v + h), t01 = L::Load(k.t01.v + h), t11 = L::Load(k.t11.v + h);
+        const auto terms = [&](L l0, L r0, L l1, L r1, int channel) LANE_INLINE_LAMBDA {
+            const L d0 = r0 - l0;
+            ((l0 << 8) + fx * d0).Store(out.a[channel].v + h);
+            (l1 - l0).Store(out.b[channel].v + h);
+            ((r1 - l1) - d0).Store(out.c[channel].v + h);
+        };
+        if constexpr (kKey) {
+            const L keys = L::Splat(key), one = L::Splat(1);
+            const L k00 = Equal(t00, keys), k10 = Equal(t10, keys), k01 = Equal(t01, keys), k11 = Equal(t11, keys);
+            terms(k00 & one, k10 & one, k01 & one, k11 & one, 3);
+            t00 = AndNot(k00, t00);
+            t10 = AndNot(k10, t10);
+            t01 = AndNot(k01, t01);
+            t11 = AndNot(k11, t11);
+        }
+        terms(Red5(t00, c), Red5(t10, c), Red5(t01, c), Red5(t11, c), 0);
+        terms(GreenBits(t00, c), GreenBits(t10, c), GreenBits(t01, c), GreenBits(t11, c), 1);
+        terms(Blue5(t00), Blue5(t10), Blue5(t01), Blue5(t11), 2);
+    }
+}
+// FilterBilinear from the terms of the block's texel rows and the block's fx and fy.
+template <class L, int kLanes, bool kKey>
+LANE_INLINE void FilterPair(Block& k, const PairTerms& t, const Channels& channels) {
+    const LaneChannels<L> c(channels);
+    for (int h = 0; h < kLanes; h += L::kCount) {
+        const L fy = L::Load(k.fy.v + h);
+        const L w11 = (L::Load(k.fx.v + h) * fy) >> 8;
+        const auto sum = [&](int channel) LANE_INLINE_LAMBDA {
+            return L::Load(t.a[channel].v + h) + fy * L::Load(t.b[channel].v + h) + w11 * L::Load(t.c[channel].v + h);
+        };
+        if constexpr (kKey) AndNot(Greater(sum(3), L::Splat(128)), L::Load(k.live.v + h)).Store(k.live.v + h);
+        Modulate(MulHigh(sum(0), L::Splat(2106)), L::Load(k.red.v + h)).Store(k.red.v + h);
+        Modulate(MulHigh(sum(1), c.greenScale), L::Load(k.green.v + h)).Store(k.green.v + h);
+        Modulate(MulHigh(sum(2), L::Splat(2106)), L::Load(k.blue.v + h)).Store(k.blue.v + h);
+    }
+}
+
 // Blends with the pixels at `dst`, reduces to the target format by the thresholds and leaves the
 // result in k.out.
 template <class L, int kLanes, Blend kBlend>

@@ -157,10 +157,12 @@ LANE_INLINE void BlockCoordinates(const Setup& s, double qRow, double uqRow, dou
 // Each block also keeps the texels it last read and the two texel rows they came from (byte
 // offsets; -1 before any): a row whose texel rows are the same takes them all, and a row whose upper
 // texel row was the last row's lower one (the next row down, at about a texel a pixel) reads only
-// its lower row.
+// its lower row. Bilinear blocks keep their filter terms for those rows (PairTerms), so that a row
+// on the same texel rows (a picture drawn larger than its texture) filters from them.
 struct ColumnLanes {
     LaneArray tx0, tx1, fx;
     LaneArray t00, t10, t01, t11;
+    PairTerms terms;
     ptrdiff_t upper, lower;
 };
 constexpr int kMaxRectBlocks = 128;  // rectangles up to 2048 pixels wide keep their columns
@@ -186,9 +188,10 @@ struct BlockJob {
     ColumnLanes* column;         // with kColumns: the block's columns and texels
 };
 
-// With kColumns the block's texel columns and rows are already in `k`.
+// With kColumns the block's texel columns and rows are already in `k`; with kPairTerms (kColumns,
+// bilinear) it filters from its columns' PairTerms.
 template <class Loops, class L, int kLanes, TexMode kTex, Address kAddress, bool kKey, Blend kBlend, DepthMode kDepth,
-          bool kColumns>
+          bool kColumns, bool kPairTerms>
 LANE_INLINE void DrawBlock(Block& k, const Channels& channels, const BlockJob& j) {
     constexpr bool kBilinear = kTex == TexMode::Bilinear;
     constexpr bool kWrite = kDepth == DepthMode::TestWrite || kDepth == DepthMode::Write;
@@ -208,11 +211,13 @@ LANE_INLINE void DrawBlock(Block& k, const Channels& channels, const BlockJob& j
         if constexpr (kColumns) {
             ColumnLanes& column = *j.column;
             if (j.texRow0 == column.upper && j.texRow1 == column.lower) {
-                k.t00 = column.t00;
-                if constexpr (kBilinear) {
-                    k.t10 = column.t10;
-                    k.t01 = column.t01;
-                    k.t11 = column.t11;
+                if constexpr (!kPairTerms) {
+                    k.t00 = column.t00;
+                    if constexpr (kBilinear) {
+                        k.t10 = column.t10;
+                        k.t01 = column.t01;
+                        k.t11 = column.t11;
+                    }
                 }
             } else {
                 // Point sampling reads one row, which the test above has covered.
@@ -231,6 +236,7 @@ LANE_INLINE void DrawBlock(Block& k, const Channels& channels, const BlockJob& j
                     column.t10 = k.t10;
                     column.t01 = k.t01;
                     column.t11 = k.t11;
+                    if constexpr (kPairTerms) MakePairTerms<L, kLanes, kKey>(k, j.key, channels, column.terms);
                 }
                 column.upper = j.texRow0;
                 column.lower = j.texRow1;
@@ -240,7 +246,11 @@ LANE_INLINE void DrawBlock(Block& k, const Channels& channels, const BlockJob& j
             if (!fetched) ReadTexels<kBilinear>(k, j.texels, j.texPitch, j.n);
         }
         if constexpr (kBilinear) {
-            FilterBilinear<L, kLanes, kKey>(k, j.key, channels);
+            if constexpr (kPairTerms) {
+                FilterPair<L, kLanes, kKey>(k, j.column->terms, channels);
+            } else {
+                FilterBilinear<L, kLanes, kKey>(k, j.key, channels);
+            }
         } else {
             FilterPoint<L, kLanes, kKey>(k, j.key, channels);
         }
@@ -298,7 +308,8 @@ struct RowColours {
 // out once, for the same lanes as the blocks would work out one by one. With `colours`, every row
 // drawn with it spans the same columns and the colour planes are flat down the rows (dy 0), so
 // their steppers are the same on every row.
-template <class Loops, TexMode kTex, Address kAddress, bool kKey, Blend kBlend, DepthMode kDepth, bool kColumns>
+template <class Loops, TexMode kTex, Address kAddress, bool kKey, Blend kBlend, DepthMode kDepth, bool kColumns,
+          bool kPairTerms>
 LANE_INLINE void DrawRow(const Setup& s, int y, int x0, int x1, ColumnLanes* columns, RowColours* colours) {
     constexpr bool kTest = kDepth == DepthMode::Test || kDepth == DepthMode::TestWrite;
     const int count = x1 - x0;
@@ -378,9 +389,9 @@ LANE_INLINE void DrawRow(const Setup& s, int y, int x0, int x1, ColumnLanes* col
             }
         }
         if (n > 8) {
-            DrawBlock<Loops, typename Loops::Long, kBlock, kTex, kAddress, kKey, kBlend, kDepth, kColumns>(k, s.channels, j);
+            DrawBlock<Loops, typename Loops::Long, kBlock, kTex, kAddress, kKey, kBlend, kDepth, kColumns, kPairTerms>(k, s.channels, j);
         } else {
-            DrawBlock<Loops, typename Loops::Short, 8, kTex, kAddress, kKey, kBlend, kDepth, kColumns>(k, s.channels, j);
+            DrawBlock<Loops, typename Loops::Short, 8, kTex, kAddress, kKey, kBlend, kDepth, kColumns, kPairTerms>(k, s.channels, j);
         }
     };
     if constexpr (!kColumns && kTex != TexMode::None) {
@@ -425,7 +436,7 @@ LANE_INLINE void DrawRow(const Setup& s, int y, int x0, int x1, ColumnLanes* col
 // copy of the row loops.
 template <class Loops, TexMode kTex, Address kAddress, bool kKey, Blend kBlend, DepthMode kDepth>
 [[gnu::noinline]] void DrawSpan(const Setup& s, int y, int x0, int x1) {
-    DrawRow<Loops, kTex, kAddress, kKey, kBlend, kDepth, false>(s, y, x0, x1, nullptr, nullptr);
+    DrawRow<Loops, kTex, kAddress, kKey, kBlend, kDepth, false, false>(s, y, x0, x1, nullptr, nullptr);
 }
 
 // Rows top <= y < bottom of pixels x0 <= x < x1, as DrawSpan draws them row by row. Where the
@@ -452,10 +463,22 @@ void DrawRect(const Setup& s, int top, int bottom, int x0, int x1) {
             // A plane's value (base + dx * x) + 0 * y is the same on every row.
             const bool flatDown = s.red.dy == 0 && s.green.dy == 0 && s.blue.dy == 0 &&
                                   (kBlend != Blend::AlphaMix || s.alpha.dy == 0);
+            // The filter terms of a pair of texel rows cost about as much again as filtering once,
+            // so they pay where a good share of rows stay on the same texel rows: where a row moves
+            // down the texture by less than about two thirds of a texel (pictures drawn half as
+            // large again as their texture, or larger).
             RowColours colours;
+            RowColours* const rowColours = flatDown ? &colours : nullptr;
+            if constexpr (kTex == TexMode::Bilinear) {
+                if (std::fabs(s.vq.dy / s.q.base) * s.texHeight < 0.64) {
+                    for (int y = top; y < bottom; ++y) {
+                        DrawRow<Loops, kTex, kAddress, kKey, kBlend, kDepth, true, true>(s, y, x0, x1, tColumns, rowColours);
+                    }
+                    return;
+                }
+            }
             for (int y = top; y < bottom; ++y) {
-                DrawRow<Loops, kTex, kAddress, kKey, kBlend, kDepth, true>(s, y, x0, x1, tColumns,
-                                                                           flatDown ? &colours : nullptr);
+                DrawRow<Loops, kTex, kAddress, kKey, kBlend, kDepth, true, false>(s, y, x0, x1, tColumns, rowColours);
             }
             return;
         }
