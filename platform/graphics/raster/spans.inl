@@ -231,12 +231,19 @@ LANE_INLINE void DrawBlock(Block& k, const Channels& channels, const BlockJob& j
                                                                     lowerOnly);
                 }
                 if (!fetched) ReadTexelRows<kBilinear>(k, j.texels + j.texRow0, j.texels + j.texRow1, j.n, lowerOnly);
-                column.t00 = k.t00;
-                if constexpr (kBilinear) {
-                    column.t10 = k.t10;
+                if constexpr (kPairTerms) {
+                    // The terms serve a row on the same texel rows; the next row down may start from
+                    // this pair's lower texels.
                     column.t01 = k.t01;
                     column.t11 = k.t11;
-                    if constexpr (kPairTerms) MakePairTerms<L, kLanes, kKey>(k, j.key, channels, column.terms);
+                    MakePairTerms<L, kLanes, kKey>(k, j.key, channels, column.terms);
+                } else {
+                    column.t00 = k.t00;
+                    if constexpr (kBilinear) {
+                        column.t10 = k.t10;
+                        column.t01 = k.t01;
+                        column.t11 = k.t11;
+                    }
                 }
                 column.upper = j.texRow0;
                 column.lower = j.texRow1;
