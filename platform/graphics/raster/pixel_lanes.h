@@ -46,7 +46,7 @@ struct alignas(32) LaneArray {
 struct Block {
     LaneArray live;                  // 0xFFFF where the pixel is drawn
     LaneArray zv;                    // depth values
-    LaneArray red, green, blue, alpha;
+    LaneArray colour[4];             // red, green, blue, alpha: the diffuse ramps, then the filtered colour
     LaneArray t00, t10, t01, t11;    // texels (t00 alone for point sampling)
     LaneArray fx, fy;                // bilinear fractions 0..255
     LaneArray tx0, tx1, ty0, ty1;    // texel columns and rows
@@ -187,15 +187,10 @@ template <class L> LANE_INLINE L HighHalves(uint32_t value, uint32_t step) {
 // ---------------------------------------------------------------------------------------------
 // The steps of a block.
 
-// Coverage, depth and colour of a block of n pixels: the first n lanes live, less those that fail the
-// depth test against `zOld`; the colour ramps only where some lane is live. Returns whether any is.
-// Colour lanes are (value + i * step) >> 16 computed in 8.8 with the step rounded to the nearest,
-// which stays within a thirtieth of a level over the block. The half level ColourFixed adds makes
-// the shift round to the nearest level, and keeps the 8.8 lanes from crossing 0 or 255.5 levels, so
-// they never wrap.
-template <class L, int kLanes, DepthMode kDepth, bool kAlpha>
-LANE_INLINE bool StartBlock(Block& k, int n, StepperDepth z, const uint16_t* zOld, Stepper32 r, Stepper32 g, Stepper32 b,
-                            Stepper32 a) {
+// Coverage and depth of a block of n pixels: the first n lanes live, less those that fail the depth
+// test against `zOld`. Returns whether any is.
+template <class L, int kLanes, DepthMode kDepth>
+LANE_INLINE bool StartBlock(Block& k, int n, StepperDepth z, const uint16_t* zOld) {
     constexpr bool kTest = kDepth == DepthMode::Test || kDepth == DepthMode::TestWrite;
     L any = L::Splat(0);
     for (int h = 0; h < kLanes; h += L::kCount) {
@@ -208,18 +203,36 @@ LANE_INLINE bool StartBlock(Block& k, int n, StepperDepth z, const uint16_t* zOl
         live.Store(k.live.v + h);
         any = any | live;
     }
-    if (!Any(any)) return false;
-    const auto ramp = [](Stepper32 c, int h, LaneArray& out) LANE_INLINE_LAMBDA {
+    return Any(any);
+}
+
+// The colour ramps of a block into out[0..3] (red, green, blue, alpha): red, green and blue with
+// kRgb, alpha with kAlpha. Lanes are (value + i * step) >> 16 computed in 8.8 with the step rounded
+// to the nearest, which stays within a thirtieth of a level over the block. The half level
+// ColourFixed adds makes the shift round to the nearest level, and keeps the 8.8 lanes from crossing
+// 0 or 255.5 levels, so they never wrap.
+template <class L, int kLanes>
+LANE_INLINE void RampColours(LaneArray* out, bool rgb, bool alpha, Stepper32 r, Stepper32 g, Stepper32 b, Stepper32 a) {
+    const auto ramp = [](Stepper32 c, int h, LaneArray& lanes) LANE_INLINE_LAMBDA {
         const L index = L::Index() + L::Splat(h);
-        ((L::Splat(c.value >> 8) + L::Splat((c.step + 128) >> 8) * index) >> 8).Store(out.v + h);
+        ((L::Splat(c.value >> 8) + L::Splat((c.step + 128) >> 8) * index) >> 8).Store(lanes.v + h);
     };
     for (int h = 0; h < kLanes; h += L::kCount) {
-        ramp(r, h, k.red);
-        ramp(g, h, k.green);
-        ramp(b, h, k.blue);
-        if constexpr (kAlpha) ramp(a, h, k.alpha);
+        if (rgb) {
+            ramp(r, h, out[0]);
+            ramp(g, h, out[1]);
+            ramp(b, h, out[2]);
+        }
+        if (alpha) ramp(a, h, out[3]);
     }
-    return true;
+}
+// Whether a stepper's ramp is 255 in every lane, where modulating by it leaves a texel as it is.
+LANE_INLINE bool RampIsWhite(Stepper32 c) { return c.step == 0 && (c.value >> 16) == 255; }
+
+// A filtered 8-bit channel times the diffuse ramp of `channel`, or as it is where `diffuse` is null
+// (white).
+template <class L> LANE_INLINE L Tint(L texel8, const LaneArray* diffuse, int channel, int h) {
+    return diffuse ? Modulate(texel8, L::Load(diffuse[channel].v + h)) : texel8;
 }
 
 // Wrapped texel addresses from 0.32 texture fractions u0 + i * du, v0 + i * dv. The top 16 bits of
@@ -333,23 +346,24 @@ LANE_INLINE void ReadTexelRows(Block& k, const uint8_t* row0Bytes, const uint8_t
     }
 }
 
-// Point-sampled texels times the diffuse colour; keyed texels are dropped.
+// Point-sampled texels times the diffuse colour (the ramps at `diffuse`, none where null) into
+// k.colour; keyed texels are dropped.
 template <class L, int kLanes, bool kKey>
-LANE_INLINE void FilterPoint(Block& k, uint16_t key, const Channels& channels) {
+LANE_INLINE void FilterPoint(Block& k, uint16_t key, const Channels& channels, const LaneArray* diffuse) {
     const LaneChannels<L> c(channels);
     for (int h = 0; h < kLanes; h += L::kCount) {
         const L t = L::Load(k.t00.v + h);
         if constexpr (kKey) AndNot(Equal(t, L::Splat(key)), L::Load(k.live.v + h)).Store(k.live.v + h);
-        Modulate(Expand5(Red5(t, c)), L::Load(k.red.v + h)).Store(k.red.v + h);
-        Modulate(ExpandGreen(GreenBits(t, c), c), L::Load(k.green.v + h)).Store(k.green.v + h);
-        Modulate(Expand5(Blue5(t)), L::Load(k.blue.v + h)).Store(k.blue.v + h);
+        Tint(Expand5(Red5(t, c)), diffuse, 0, h).Store(k.colour[0].v + h);
+        Tint(ExpandGreen(GreenBits(t, c), c), diffuse, 1, h).Store(k.colour[1].v + h);
+        Tint(Expand5(Blue5(t)), diffuse, 2, h).Store(k.colour[2].v + h);
     }
 }
 
-// Bilinear texels times the diffuse colour. Keyed texels filter as transparent black; the pixel is
-// dropped where they weigh more than half.
+// Bilinear texels times the diffuse colour, as FilterPoint. Keyed texels filter as transparent
+// black; the pixel is dropped where they weigh more than half.
 template <class L, int kLanes, bool kKey>
-LANE_INLINE void FilterBilinear(Block& k, uint16_t key, const Channels& channels) {
+LANE_INLINE void FilterBilinear(Block& k, uint16_t key, const Channels& channels, const LaneArray* diffuse) {
     const LaneChannels<L> c(channels);
     for (int h = 0; h < kLanes; h += L::kCount) {
         const L fx = L::Load(k.fx.v + h), fy = L::Load(k.fy.v + h);
@@ -371,9 +385,9 @@ LANE_INLINE void FilterBilinear(Block& k, uint16_t key, const Channels& channels
         const L r = weigh(Red5(t00, c), Red5(t10, c), Red5(t01, c), Red5(t11, c));
         const L g = weigh(GreenBits(t00, c), GreenBits(t10, c), GreenBits(t01, c), GreenBits(t11, c));
         const L b = weigh(Blue5(t00), Blue5(t10), Blue5(t01), Blue5(t11));
-        Modulate(MulHigh(r, L::Splat(2106)), L::Load(k.red.v + h)).Store(k.red.v + h);
-        Modulate(MulHigh(g, c.greenScale), L::Load(k.green.v + h)).Store(k.green.v + h);
-        Modulate(MulHigh(b, L::Splat(2106)), L::Load(k.blue.v + h)).Store(k.blue.v + h);
+        Tint(MulHigh(r, L::Splat(2106)), diffuse, 0, h).Store(k.colour[0].v + h);
+        Tint(MulHigh(g, c.greenScale), diffuse, 1, h).Store(k.colour[1].v + h);
+        Tint(MulHigh(b, L::Splat(2106)), diffuse, 2, h).Store(k.colour[2].v + h);
     }
 }
 
@@ -415,7 +429,7 @@ LANE_INLINE void MakePairTerms(const Block& k, uint16_t key, const Channels& cha
 }
 // FilterBilinear from the terms of the block's texel rows and the block's fx and fy.
 template <class L, int kLanes, bool kKey>
-LANE_INLINE void FilterPair(Block& k, const PairTerms& t, const Channels& channels) {
+LANE_INLINE void FilterPair(Block& k, const PairTerms& t, const Channels& channels, const LaneArray* diffuse) {
     const LaneChannels<L> c(channels);
     for (int h = 0; h < kLanes; h += L::kCount) {
         const L fy = L::Load(k.fy.v + h);
@@ -424,20 +438,21 @@ LANE_INLINE void FilterPair(Block& k, const PairTerms& t, const Channels& channe
             return L::Load(t.a[channel].v + h) + fy * L::Load(t.b[channel].v + h) + w11 * L::Load(t.c[channel].v + h);
         };
         if constexpr (kKey) AndNot(Greater(sum(3), L::Splat(128)), L::Load(k.live.v + h)).Store(k.live.v + h);
-        Modulate(MulHigh(sum(0), L::Splat(2106)), L::Load(k.red.v + h)).Store(k.red.v + h);
-        Modulate(MulHigh(sum(1), c.greenScale), L::Load(k.green.v + h)).Store(k.green.v + h);
-        Modulate(MulHigh(sum(2), L::Splat(2106)), L::Load(k.blue.v + h)).Store(k.blue.v + h);
+        Tint(MulHigh(sum(0), L::Splat(2106)), diffuse, 0, h).Store(k.colour[0].v + h);
+        Tint(MulHigh(sum(1), c.greenScale), diffuse, 1, h).Store(k.colour[1].v + h);
+        Tint(MulHigh(sum(2), L::Splat(2106)), diffuse, 2, h).Store(k.colour[2].v + h);
     }
 }
 
-// Blends with the pixels at `dst`, reduces to the target format by the thresholds and leaves the
-// result in k.out.
+// Blends k.colour's red, green and blue (with the alpha ramp at `alpha`) with the pixels at `dst`,
+// reduces to the target format by the thresholds and leaves the result in k.out.
 template <class L, int kLanes, Blend kBlend>
-LANE_INLINE void Finish(Block& k, const uint16_t* dst, const uint16_t* threshold, const Channels& channels) {
+LANE_INLINE void Finish(Block& k, const uint16_t* dst, const uint16_t* threshold, const Channels& channels,
+                        const LaneArray& alpha) {
     const LaneChannels<L> c(channels);
     const L five = L::Splat(31);
     for (int h = 0; h < kLanes; h += L::kCount) {
-        L r = L::Load(k.red.v + h), g = L::Load(k.green.v + h), b = L::Load(k.blue.v + h);
+        L r = L::Load(k.colour[0].v + h), g = L::Load(k.colour[1].v + h), b = L::Load(k.colour[2].v + h);
         if constexpr (kBlend != Blend::Opaque) {
             const L d = L::Load(dst + h);
             const L dr = Expand5(Red5(d, c)), dg = ExpandGreen(GreenBits(d, c), c), db = Expand5(Blue5(d));
@@ -447,7 +462,7 @@ LANE_INLINE void Finish(Block& k, const uint16_t* dst, const uint16_t* threshold
                 g = Min(g + dg, top);
                 b = Min(b + db, top);
             } else {
-                const L sa = L::Load(k.alpha.v + h), da = L::Splat(255) - sa;
+                const L sa = L::Load(alpha.v + h), da = L::Splat(255) - sa;
                 r = MixDiv255(r * sa + dr * da);
                 g = MixDiv255(g * sa + dg * da);
                 b = MixDiv255(b * sa + db * da);

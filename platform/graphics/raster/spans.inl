@@ -158,12 +158,16 @@ LANE_INLINE void BlockCoordinates(const Setup& s, double qRow, double uqRow, dou
 // offsets; -1 before any): a row whose texel rows are the same takes them all, and a row whose upper
 // texel row was the last row's lower one (the next row down, at about a texel a pixel) reads only
 // its lower row. Bilinear blocks keep their filter terms for those rows (PairTerms), so that a row
-// on the same texel rows (a picture drawn larger than its texture) filters from them.
+// on the same texel rows (a picture drawn larger than its texture) filters from them. Where the
+// colour planes are flat down the rows, the block's colour ramps are the same on every row too, and
+// the first row to draw the block keeps them.
 struct ColumnLanes {
     LaneArray tx0, tx1, fx;
     LaneArray t00, t10, t01, t11;
     PairTerms terms;
+    LaneArray colours[4];  // red, green, blue, alpha ramps, once coloursKnown
     ptrdiff_t upper, lower;
+    bool coloursKnown;
 };
 constexpr int kMaxRectBlocks = 128;  // rectangles up to 2048 pixels wide keep their columns
 thread_local ColumnLanes tColumns[kMaxRectBlocks];
@@ -180,6 +184,8 @@ struct BlockJob {
     uint16_t key;
     int x, n;
     bool direct;        // lanes are read and written in place (else through `partial`)
+    bool white;         // textured, and the red, green and blue ramps are 255 everywhere: no tint
+    bool columnColours; // with kColumns: the block's colour ramps are its column's (RowColours known)
     const uint16_t* zOld;
     StepperDepth z;
     Stepper32 r, g, b, a;
@@ -195,7 +201,19 @@ template <class Loops, class L, int kLanes, TexMode kTex, Address kAddress, bool
 LANE_INLINE void DrawBlock(Block& k, const Channels& channels, const BlockJob& j) {
     constexpr bool kBilinear = kTex == TexMode::Bilinear;
     constexpr bool kWrite = kDepth == DepthMode::TestWrite || kDepth == DepthMode::Write;
-    if (!StartBlock<L, kLanes, kDepth, kBlend == Blend::AlphaMix>(k, j.n, j.z, j.zOld, j.r, j.g, j.b, j.a)) return;
+    if (!StartBlock<L, kLanes, kDepth>(k, j.n, j.z, j.zOld)) return;
+    constexpr bool kAlpha = kBlend == Blend::AlphaMix;
+    LaneArray* colours = k.colour;
+    bool ramped = false;
+    if constexpr (kColumns) {
+        if (j.columnColours) {
+            colours = j.column->colours;
+            ramped = j.column->coloursKnown;
+            j.column->coloursKnown = true;
+        }
+    }
+    if (!ramped) RampColours<L, kLanes>(colours, !j.white, kAlpha, j.r, j.g, j.b, j.a);
+    const LaneArray* const diffuse = j.white ? nullptr : colours;
     if constexpr (kTex != TexMode::None) {
         if constexpr (kColumns) {
             // The columns and rows are in place.
@@ -254,12 +272,12 @@ LANE_INLINE void DrawBlock(Block& k, const Channels& channels, const BlockJob& j
         }
         if constexpr (kBilinear) {
             if constexpr (kPairTerms) {
-                FilterPair<L, kLanes, kKey>(k, j.column->terms, channels);
+                FilterPair<L, kLanes, kKey>(k, j.column->terms, channels, diffuse);
             } else {
-                FilterBilinear<L, kLanes, kKey>(k, j.key, channels);
+                FilterBilinear<L, kLanes, kKey>(k, j.key, channels, diffuse);
             }
         } else {
-            FilterPoint<L, kLanes, kKey>(k, j.key, channels);
+            FilterPoint<L, kLanes, kKey>(k, j.key, channels, diffuse);
         }
     }
     uint16_t* const pixels = j.dstRow + j.x;
@@ -268,7 +286,7 @@ LANE_INLINE void DrawBlock(Block& k, const Channels& channels, const BlockJob& j
         std::copy(pixels, pixels + j.n, j.partial);
         dst = j.partial;
     }
-    Finish<L, kLanes, kBlend>(k, dst, j.threshold, channels);
+    Finish<L, kLanes, kBlend>(k, dst, j.threshold, channels, colours[3]);
     if (j.direct) {
         StoreLive<L, kLanes>(pixels, k.out, k.live);
         if constexpr (kWrite) StoreLive<L, kLanes>(j.zRow + j.x, k.zv, k.live);
@@ -362,6 +380,9 @@ LANE_INLINE void DrawRow(const Setup& s, int y, int x0, int x1, ColumnLanes* col
         if constexpr (kBlend != Blend::AlphaMix) j.a = {ColourFixed(255.0), 0};
         if (colours) *colours = {true, j.r, j.g, j.b, j.a};
     }
+    // Steps of 0 keep a white ramp white along the whole span.
+    j.white = kTex != TexMode::None && RampIsWhite(j.r) && RampIsWhite(j.g) && RampIsWhite(j.b);
+    j.columnColours = kColumns && colours;
     const double qRow = s.q.base + s.q.dy * yd, uqRow = s.uq.base + s.uq.dy * yd, vqRow = s.vq.base + s.vq.dy * yd;
 
     Block& k = tBlock;
@@ -466,6 +487,7 @@ void DrawRect(const Setup& s, int top, int bottom, int x0, int x1) {
                 ColumnLanes& column = tColumns[b];
                 AxisLanes<typename Loops::Long, kTex, kAddress>(c[0], c[1], s.texWidth, n, column.tx0, column.tx1, column.fx);
                 column.upper = column.lower = -1;
+                column.coloursKnown = false;
             }
             // A plane's value (base + dx * x) + 0 * y is the same on every row.
             const bool flatDown = s.red.dy == 0 && s.green.dy == 0 && s.blue.dy == 0 &&

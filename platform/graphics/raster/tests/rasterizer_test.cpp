@@ -650,6 +650,34 @@ TEST(RasterColour, SourcesModulateTextureAndDiffuse) {
     }
 }
 
+// A white diffuse leaves the texture as it is (and the loops skip the product); any channel below
+// white still dims it, even one level below: with the dither, the lowest thresholds of the 4x4
+// pattern reduce 254 a level lower than 255.
+TEST(RasterColour, OnlyWhiteDiffuseLeavesTheTextureAsItIs) {
+    TestTexture texture(2, 2, PixelFormat::Rgb565, {0xFFFFFFFF});
+    const uint16_t white = PackColour(PixelFormat::Rgb565, 0xFFFFFF);
+    for (const bool rectangle : {true, false}) {
+        // The white pixels of the drawing, and how many it covers (the canvas starts black).
+        const auto whitePixels = [&](uint32_t diffuse, int* covered) {
+            RasterCanvas canvas(16, 4);
+            State s = PlainState();
+            s.dither = true;
+            s.texture = &texture.texture;
+            Quad quad(0, 0, 16, 4, diffuse);
+            if (!rectangle) quad.v[2].x += 0.5f;  // not screen-aligned: drawn span by span
+            quad.Draw(canvas.target, s, canvas.Full());
+            *covered = 64 - canvas.Count(0);
+            return canvas.Count(white);
+        };
+        int covered = 0;
+        EXPECT_EQ(whitePixels(0xFFFFFFFF, &covered), covered) << "rectangle " << rectangle;
+        EXPECT_GE(covered, 60);
+        for (const uint32_t diffuse : {0xFFFEFEFEu, 0xFFFEFFFFu, 0xFFFFFEFFu, 0xFFFFFFFEu}) {
+            EXPECT_LT(whitePixels(diffuse, &covered), covered) << std::hex << diffuse << " rectangle " << rectangle;
+        }
+    }
+}
+
 // Colour values are carried to the nearest level at every stage, so a smooth ramp and a modulated,
 // added texture come out as the exact values rounded once per stage, never a level low.
 TEST(RasterColour, GouraudRampsRoundToTheNearestLevel) {
