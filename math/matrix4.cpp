@@ -24,57 +24,63 @@ void Multiply(Matrix4& matrix, const Matrix4& right) {
     std::memcpy(matrix.m, result, sizeof result);
 }
 
+// The builders multiply by their sparse right-hand matrix column by column, adding the products of
+// its non-zero entries in Multiply's order, from the same +0.0 and in double: for finite matrices,
+// bit for bit Multiply by the whole matrix. (A product with a zero entry is a zero, and a sum that
+// starts at +0.0 is never -0.0, so adding such a zero changes nothing; a product with 1 is exact.)
+// The play frame builds every shard's matrix this way, so the saving is paid back every frame.
+namespace {
+// float(0.0 + a) and float(0.0 + a + b): a column with one or two non-zero entries in the right.
+inline float Sum(double a) { return static_cast<float>(0.0 + a); }
+inline float Sum(double a, double b) { return static_cast<float>((0.0 + a) + b); }
+
+// Replaces columns i and j of every row by (ci * cii + cj * cji, ci * cij + cj * cjj) for the right
+// matrix's 2x2 block at rows and columns i, j (i < j); the other columns keep their entries.
+void RotateColumns(Matrix4& matrix, int i, int j, double rii, double rij, double rji, double rjj) {
+    for (auto& row : matrix.m) {
+        const double a = row[i], b = row[j];
+        const float newI = Sum(a * rii, b * rji), newJ = Sum(a * rij, b * rjj);
+        for (int c = 0; c < 4; ++c) {
+            if (c != i && c != j) row[c] = Sum(row[c]);
+        }
+        row[i] = newI;
+        row[j] = newJ;
+    }
+}
+}  // namespace
+
 void Translate(Matrix4& matrix, float x, float y, float z) {
-    Matrix4 t;
-    Identity(t);
-    t.m[3][0] = x;
-    t.m[3][1] = y;
-    t.m[3][2] = z;
-    Multiply(matrix, t);
+    const double t[3] = {x, y, z};
+    for (auto& row : matrix.m) {
+        const double w = row[3];
+        for (int c = 0; c < 3; ++c) row[c] = Sum(row[c], w * t[c]);
+        row[3] = Sum(w);
+    }
 }
 
 void ScaleUniform(Matrix4& matrix, float s) { Scale(matrix, s, s, s); }
 
 void Scale(Matrix4& matrix, float sx, float sy, float sz) {
-    Matrix4 t;
-    Identity(t);
-    t.m[0][0] = sx;
-    t.m[1][1] = sy;
-    t.m[2][2] = sz;
-    Multiply(matrix, t);
+    const double d[3] = {sx, sy, sz};
+    for (auto& row : matrix.m) {
+        for (int c = 0; c < 3; ++c) row[c] = Sum(row[c] * d[c]);
+        row[3] = Sum(row[3]);
+    }
 }
 
 void RotateX(Matrix4& matrix, float angle) {
-    Matrix4 t;
-    Identity(t);
     const float c = std::cos(angle), s = std::sin(angle);
-    t.m[1][1] = c;
-    t.m[1][2] = -s;
-    t.m[2][1] = s;
-    t.m[2][2] = c;
-    Multiply(matrix, t);
+    RotateColumns(matrix, 1, 2, c, -s, s, c);
 }
 
 void RotateY(Matrix4& matrix, float angle) {
-    Matrix4 t;
-    Identity(t);
     const float c = std::cos(angle), s = std::sin(angle);
-    t.m[0][0] = c;
-    t.m[0][2] = s;
-    t.m[2][0] = -s;
-    t.m[2][2] = c;
-    Multiply(matrix, t);
+    RotateColumns(matrix, 0, 2, c, s, -s, c);
 }
 
 void RotateZ(Matrix4& matrix, float angle) {
-    Matrix4 t;
-    Identity(t);
     const float c = std::cos(angle), s = std::sin(angle);
-    t.m[0][0] = c;
-    t.m[0][1] = -s;
-    t.m[1][0] = s;
-    t.m[1][1] = c;
-    Multiply(matrix, t);
+    RotateColumns(matrix, 0, 1, c, -s, s, c);
 }
 
 void TransformVertices(const Matrix4& matrix, int count, const void* src, void* dst) {

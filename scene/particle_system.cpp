@@ -150,7 +150,9 @@ void ParticleSystem::UpdateMatrices() {
     if (!particles) return;
     for (uint32_t i = 0; i < count; ++i) {
         Particle& p = particles[i];
-        if (p.type != Shard) continue;
+        // Only Draw reads a matrix, and only a living particle's; a dead one never lives again
+        // before its system is started anew.
+        if (p.type != Shard || !p.alive) continue;
         SetIdentity(p.matrix);
         ScaleUniform(p.matrix, p.scale);
         RotateY(p.matrix, p.rotation[1]);

@@ -38,7 +38,7 @@ struct ParticleSystem {
     void Start(const Model* model);
     // Ages, slows, shrinks, moves and spins every living particle.
     void Update();
-    // Rebuilds every shard's world matrix.
+    // Rebuilds every living shard's world matrix.
     void UpdateMatrices();
     // Draws the living shards (uncalled) and sparks (through the particle sprite).
     void Draw();

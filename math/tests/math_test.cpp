@@ -88,6 +88,57 @@ TEST(Matrix4, MultiplyIsMatrixTimesRight) {
     }
 }
 
+// Each builder multiplies by its whole matrix, bit for bit (shards and models must draw as they
+// always have): over starting matrices of fractions, of negative zeros and a built rotation, and
+// parameters of zero, negative zero, fractions and angles past a turn.
+TEST(Matrix4, BuildersAreMultiplyByTheirWholeMatrix) {
+    struct Builder {
+        const char* name;
+        void (*build)(Matrix4&, float);
+        Matrix4 (*whole)(float);
+    };
+    const auto identity = [] {
+        Matrix4 t;
+        for (int i = 0; i < 4; ++i) t.m[i][i] = 1.0f;
+        return t;
+    };
+    static Matrix4 (*const kIdentity)() = +identity;
+    const Builder builders[] = {
+        {"translate", [](Matrix4& m, float p) { Translate(m, p, -2.5f * p, 0.3f); },
+         [](float p) { Matrix4 t = kIdentity(); t.m[3][0] = p; t.m[3][1] = -2.5f * p; t.m[3][2] = 0.3f; return t; }},
+        {"scale", [](Matrix4& m, float p) { Scale(m, p, 1.7f, -p); },
+         [](float p) { Matrix4 t = kIdentity(); t.m[0][0] = p; t.m[1][1] = 1.7f; t.m[2][2] = -p; return t; }},
+        {"rotate x", [](Matrix4& m, float p) { RotateX(m, p); },
+         [](float p) { Matrix4 t = kIdentity(); const float c = std::cos(p), s = std::sin(p);
+                       t.m[1][1] = c; t.m[1][2] = -s; t.m[2][1] = s; t.m[2][2] = c; return t; }},
+        {"rotate y", [](Matrix4& m, float p) { RotateY(m, p); },
+         [](float p) { Matrix4 t = kIdentity(); const float c = std::cos(p), s = std::sin(p);
+                       t.m[0][0] = c; t.m[0][2] = s; t.m[2][0] = -s; t.m[2][2] = c; return t; }},
+        {"rotate z", [](Matrix4& m, float p) { RotateZ(m, p); },
+         [](float p) { Matrix4 t = kIdentity(); const float c = std::cos(p), s = std::sin(p);
+                       t.m[0][0] = c; t.m[0][1] = -s; t.m[1][0] = s; t.m[1][1] = c; return t; }},
+    };
+    Matrix4 starts[3];
+    for (int i = 0; i < 16; ++i) {
+        starts[0].m[i / 4][i % 4] = 0.1f * float(i) - 0.77f;
+        starts[1].m[i / 4][i % 4] = i % 3 ? -0.0f : float(i) - 7.0f;
+    }
+    SetIdentity(starts[2]);
+    ScaleUniform(starts[2], 0.4f);
+    RotateY(starts[2], 2.1f);
+    RotateX(starts[2], -0.6f);
+    for (const Builder& b : builders) {
+        for (const float p : {0.0f, -0.0f, 0.37f, -1.25f, 7.9f}) {
+            for (int start = 0; start < 3; ++start) {
+                Matrix4 built = starts[start], multiplied = starts[start];
+                b.build(built, p);
+                Multiply(multiplied, b.whole(p));
+                EXPECT_EQ(std::memcmp(built.m, multiplied.m, sizeof built.m), 0) << b.name << " " << p << " start " << start;
+            }
+        }
+    }
+}
+
 TEST(Matrix4, TransformVerticesAppliesRowsAndKeepsTheRestOfEachVertex) {
     Matrix4 m;
     SetIdentity(m);
