@@ -206,8 +206,8 @@ LANE_INLINE bool StartBlock(Block& k, int n, StepperDepth z, const uint16_t* zOl
     return Any(any);
 }
 
-// The colour ramps of a block into out[0..3] (red, green, blue, alpha): red, green and blue with
-// kRgb, alpha with kAlpha. Lanes are (value + i * step) >> 16 computed in 8.8 with the step rounded
+// The colour ramps of a block into out[0..3] (red, green, blue, alpha): red, green and blue where
+// `rgb`, alpha where `alpha`. Lanes are (value + i * step) >> 16 computed in 8.8 with the step rounded
 // to the nearest, which stays within a thirtieth of a level over the block. The half level
 // ColourFixed adds makes the shift round to the nearest level, and keeps the 8.8 lanes from crossing
 // 0 or 255.5 levels, so they never wrap.
