@@ -29,6 +29,12 @@ Vertex32 Transform(const Matrix4& m, float x, float y, float z) {
 void RowTimes(const Matrix4& m, const float p[3], float out[3]) {
     for (int c = 0; c < 3; ++c) out[c] = p[0] * m.m[0][c] + p[1] * m.m[1][c] + p[2] * m.m[2][c] + m.m[3][c];
 }
+
+Matrix4 IdentityMatrix() {
+    Matrix4 t;
+    SetIdentity(t);
+    return t;
+}
 }  // namespace
 
 TEST(Matrix4, BuildersComposeInOrderAddedWithRowVectors) {
@@ -97,25 +103,20 @@ TEST(Matrix4, BuildersAreMultiplyByTheirWholeMatrix) {
         void (*build)(Matrix4&, float);
         Matrix4 (*whole)(float);
     };
-    const auto identity = [] {
-        Matrix4 t;
-        for (int i = 0; i < 4; ++i) t.m[i][i] = 1.0f;
-        return t;
-    };
-    static Matrix4 (*const kIdentity)() = +identity;
     const Builder builders[] = {
         {"translate", [](Matrix4& m, float p) { Translate(m, p, -2.5f * p, 0.3f); },
-         [](float p) { Matrix4 t = kIdentity(); t.m[3][0] = p; t.m[3][1] = -2.5f * p; t.m[3][2] = 0.3f; return t; }},
+         [](float p) { Matrix4 t = IdentityMatrix(); t.m[3][0] = p; t.m[3][1] = -2.5f * p; t.m[3][2] = 0.3f;
+                       return t; }},
         {"scale", [](Matrix4& m, float p) { Scale(m, p, 1.7f, -p); },
-         [](float p) { Matrix4 t = kIdentity(); t.m[0][0] = p; t.m[1][1] = 1.7f; t.m[2][2] = -p; return t; }},
+         [](float p) { Matrix4 t = IdentityMatrix(); t.m[0][0] = p; t.m[1][1] = 1.7f; t.m[2][2] = -p; return t; }},
         {"rotate x", [](Matrix4& m, float p) { RotateX(m, p); },
-         [](float p) { Matrix4 t = kIdentity(); const float c = std::cos(p), s = std::sin(p);
+         [](float p) { Matrix4 t = IdentityMatrix(); const float c = std::cos(p), s = std::sin(p);
                        t.m[1][1] = c; t.m[1][2] = -s; t.m[2][1] = s; t.m[2][2] = c; return t; }},
         {"rotate y", [](Matrix4& m, float p) { RotateY(m, p); },
-         [](float p) { Matrix4 t = kIdentity(); const float c = std::cos(p), s = std::sin(p);
+         [](float p) { Matrix4 t = IdentityMatrix(); const float c = std::cos(p), s = std::sin(p);
                        t.m[0][0] = c; t.m[0][2] = s; t.m[2][0] = -s; t.m[2][2] = c; return t; }},
         {"rotate z", [](Matrix4& m, float p) { RotateZ(m, p); },
-         [](float p) { Matrix4 t = kIdentity(); const float c = std::cos(p), s = std::sin(p);
+         [](float p) { Matrix4 t = IdentityMatrix(); const float c = std::cos(p), s = std::sin(p);
                        t.m[0][0] = c; t.m[0][1] = -s; t.m[1][0] = s; t.m[1][1] = c; return t; }},
     };
     Matrix4 starts[3];
@@ -133,7 +134,8 @@ TEST(Matrix4, BuildersAreMultiplyByTheirWholeMatrix) {
                 Matrix4 built = starts[start], multiplied = starts[start];
                 b.build(built, p);
                 Multiply(multiplied, b.whole(p));
-                EXPECT_EQ(std::memcmp(built.m, multiplied.m, sizeof built.m), 0) << b.name << " " << p << " start " << start;
+                EXPECT_EQ(std::memcmp(built.m, multiplied.m, sizeof built.m), 0)
+                    << b.name << " " << p << " start " << start;
             }
         }
     }
