@@ -444,6 +444,24 @@ LANE_INLINE void FilterPair(Block& k, const PairTerms& t, const Channels& channe
     }
 }
 
+// Whether the first n lanes' texels are all black or keyed: added, such a block leaves every pixel
+// as it is (keyed texels filter as transparent black, and Finish keeps a channel that adds nothing).
+template <class L, int kLanes, bool kKey, bool kBilinear>
+LANE_INLINE bool TexelsAddNothing(const Block& k, uint16_t key, int n) {
+    const L none = L::Splat(0), keys = L::Splat(key);
+    L lit = none;
+    for (int h = 0; h < kLanes; h += L::kCount) {
+        const auto shows = [&](const LaneArray& texels) LANE_INLINE_LAMBDA {
+            const L t = L::Load(texels.v + h);
+            return kKey ? AndNot(Equal(t, keys), t) : t;
+        };
+        L any = shows(k.t00);
+        if constexpr (kBilinear) any = any | shows(k.t10) | shows(k.t01) | shows(k.t11);
+        lit = lit | AndNot(Equal(any, none), Greater(L::Splat(n), L::Index() + L::Splat(h)));
+    }
+    return !Any(lit);
+}
+
 // Blends k.colour's red, green and blue (with the alpha ramp at `alpha`) with the pixels at `dst`,
 // reduces to the target format by the thresholds and leaves the result in k.out.
 template <class L, int kLanes, Blend kBlend>
@@ -453,22 +471,28 @@ LANE_INLINE void Finish(Block& k, const uint16_t* dst, const uint16_t* threshold
     const L five = L::Splat(31);
     for (int h = 0; h < kLanes; h += L::kCount) {
         L r = L::Load(k.colour[0].v + h), g = L::Load(k.colour[1].v + h), b = L::Load(k.colour[2].v + h);
-        if constexpr (kBlend != Blend::Opaque) {
+        const L t = L::Load(threshold + h);
+        if constexpr (kBlend == Blend::Add) {
+            // A channel that adds nothing keeps the pixel's own level: reduced again, its expanded
+            // level could move by one under the dither threshold (expanding is not the reduction's
+            // inverse), which would mark out the black parts of every added picture.
+            const L d = L::Load(dst + h);
+            const L top = L::Splat(255), none = L::Splat(0);
+            const L dr = Red5(d, c), dg = GreenBits(d, c), db = Blue5(d);
+            r = Select(Equal(r, none), dr, Reduce(Min(r + Expand5(dr), top), five, t));
+            g = Select(Equal(g, none), dg, Reduce(Min(g + ExpandGreen(dg, c), top), c.greenMask, t));
+            b = Select(Equal(b, none), db, Reduce(Min(b + Expand5(db), top), five, t));
+            ((r << c.redShift) | (g << 5) | b).Store(k.out.v + h);
+            continue;
+        }
+        if constexpr (kBlend == Blend::AlphaMix) {
             const L d = L::Load(dst + h);
             const L dr = Expand5(Red5(d, c)), dg = ExpandGreen(GreenBits(d, c), c), db = Expand5(Blue5(d));
-            if constexpr (kBlend == Blend::Add) {
-                const L top = L::Splat(255);
-                r = Min(r + dr, top);
-                g = Min(g + dg, top);
-                b = Min(b + db, top);
-            } else {
-                const L sa = L::Load(alpha.v + h), da = L::Splat(255) - sa;
-                r = MixDiv255(r * sa + dr * da);
-                g = MixDiv255(g * sa + dg * da);
-                b = MixDiv255(b * sa + db * da);
-            }
+            const L sa = L::Load(alpha.v + h), da = L::Splat(255) - sa;
+            r = MixDiv255(r * sa + dr * da);
+            g = MixDiv255(g * sa + dg * da);
+            b = MixDiv255(b * sa + db * da);
         }
-        const L t = L::Load(threshold + h);
         ((Reduce(r, five, t) << c.redShift) | (Reduce(g, c.greenMask, t) << 5) | Reduce(b, five, t)).Store(k.out.v + h);
     }
 }

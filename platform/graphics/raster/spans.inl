@@ -168,6 +168,7 @@ struct ColumnLanes {
     LaneArray colours[4];  // red, green, blue, alpha ramps, once coloursKnown
     ptrdiff_t upper, lower;
     bool coloursKnown;
+    bool addsNothing;  // the texels of rows upper and lower are all black or keyed (TexelsAddNothing)
 };
 constexpr int kMaxRectBlocks = 128;  // rectangles up to 2048 pixels wide keep their columns
 thread_local ColumnLanes tColumns[kMaxRectBlocks];
@@ -194,6 +195,13 @@ struct BlockJob {
     ColumnLanes* column;         // with kColumns: the block's columns and texels
 };
 
+// An added block whose texels are all black or keyed changes no pixel (TexelsAddNothing): it stops
+// once they are read, and a rectangle's row passes it by where its column already holds them. Not
+// where the block would write depth.
+template <TexMode kTex, Blend kBlend, DepthMode kDepth>
+constexpr bool kSkipsAddingNothing =
+    kTex != TexMode::None && kBlend == Blend::Add && kDepth != DepthMode::TestWrite && kDepth != DepthMode::Write;
+
 // With kColumns the block's texel columns and rows are already in `k`; with kPairTerms (kColumns,
 // bilinear) it filters from its columns' PairTerms.
 template <class Loops, class L, int kLanes, TexMode kTex, Address kAddress, bool kKey, Blend kBlend, DepthMode kDepth,
@@ -203,6 +211,7 @@ LANE_INLINE void DrawBlock(Block& k, const Channels& channels, const BlockJob& j
     constexpr bool kWrite = kDepth == DepthMode::TestWrite || kDepth == DepthMode::Write;
     if (!StartBlock<L, kLanes, kDepth>(k, j.n, j.z, j.zOld)) return;
     constexpr bool kAlpha = kBlend == Blend::AlphaMix;
+    constexpr bool kAddsNothingSkips = kSkipsAddingNothing<kTex, kBlend, kDepth>;
     LaneArray* colours = k.colour;
     bool ramped = false;
     if constexpr (kColumns) {
@@ -265,10 +274,19 @@ LANE_INLINE void DrawBlock(Block& k, const Channels& channels, const BlockJob& j
                 }
                 column.upper = j.texRow0;
                 column.lower = j.texRow1;
+                if constexpr (kAddsNothingSkips) {
+                    column.addsNothing = TexelsAddNothing<L, kLanes, kKey, kBilinear>(k, j.key, j.n);
+                }
+            }
+            if constexpr (kAddsNothingSkips) {
+                if (column.addsNothing) return;
             }
         } else {
             if constexpr (Loops::kGathers) fetched = Loops::template Gather<kBilinear>(k, j.texels, j.texPitch, j.n);
             if (!fetched) ReadTexels<kBilinear>(k, j.texels, j.texPitch, j.n);
+            if constexpr (kAddsNothingSkips) {
+                if (TexelsAddNothing<L, kLanes, kKey, kBilinear>(k, j.key, j.n)) return;
+            }
         }
         if constexpr (kBilinear) {
             if constexpr (kPairTerms) {
@@ -433,13 +451,19 @@ LANE_INLINE void DrawRow(const Setup& s, int y, int x0, int x1, ColumnLanes* col
     for (int x = x0, blockIndex = 0; x < x1; x += kBlock, ++blockIndex) {
         const int n = std::min(kBlock, x1 - x);
         const int64_t* coords = nullptr;
+        bool passed = false;
         if constexpr (kColumns) {
             ColumnLanes& column = columns[blockIndex];
             j.column = &column;
-            k.tx0 = column.tx0;
-            if constexpr (kTex == TexMode::Bilinear) {
-                k.tx1 = column.tx1;
-                k.fx = column.fx;
+            if constexpr (kSkipsAddingNothing<kTex, kBlend, kDepth>) {
+                passed = column.upper == j.texRow0 && column.lower == j.texRow1 && column.addsNothing;
+            }
+            if (!passed) {
+                k.tx0 = column.tx0;
+                if constexpr (kTex == TexMode::Bilinear) {
+                    k.tx1 = column.tx1;
+                    k.fx = column.fx;
+                }
             }
         } else if constexpr (kTex != TexMode::None) {
             if (x >= aheadEnd) {
@@ -451,7 +475,7 @@ LANE_INLINE void DrawRow(const Setup& s, int y, int x0, int x1, ColumnLanes* col
             }
             coords = ahead[aheadIndex++];
         }
-        block(x, n, coords);
+        if (!passed) block(x, n, coords);
         j.z.value += uint32_t(kBlock) * j.z.step;
         j.r.value += kBlock * j.r.step;
         j.g.value += kBlock * j.g.step;
@@ -487,7 +511,7 @@ void DrawRect(const Setup& s, int top, int bottom, int x0, int x1) {
                 ColumnLanes& column = tColumns[b];
                 AxisLanes<typename Loops::Long, kTex, kAddress>(c[0], c[1], s.texWidth, n, column.tx0, column.tx1, column.fx);
                 column.upper = column.lower = -1;
-                column.coloursKnown = false;
+                column.coloursKnown = column.addsNothing = false;
             }
             // A plane's value (base + dx * x) + 0 * y is the same on every row.
             const bool flatDown = s.red.dy == 0 && s.green.dy == 0 && s.blue.dy == 0 &&
@@ -547,13 +571,15 @@ struct FlatShader {
         if constexpr (kBlend == Blend::Opaque) {
             return opaque;
         } else {
-            const L g = (d >> 5) & L::Splat(kGreenLevels);
-            const L dr = Expand5((d >> kRedShift) & L::Splat(31));
-            const L dg = (g << (k565 ? 2 : 3)) | (g >> (k565 ? 4 : 2));
-            const L db = Expand5(d & L::Splat(31));
+            const L r5 = (d >> kRedShift) & L::Splat(31), g = (d >> 5) & L::Splat(kGreenLevels), b5 = d & L::Splat(31);
+            const L dr = Expand5(r5), dg = (g << (k565 ? 2 : 3)) | (g >> (k565 ? 4 : 2)), db = Expand5(b5);
             if constexpr (kBlend == Blend::Add) {
-                const L top = L::Splat(255);
-                return Reduced(Min(sr + dr, top), Min(sg + dg, top), Min(sb + db, top));
+                // As the general span's Finish: a channel that adds nothing keeps the pixel's level.
+                const L top = L::Splat(255), none = L::Splat(0);
+                const auto add = [&](L source, L level, L expanded, int levels) LANE_INLINE_LAMBDA {
+                    return Select(Equal(source, none), level, Reduce(Min(source + expanded, top), L::Splat(levels), threshold));
+                };
+                return (add(sr, r5, dr, 31) << kRedShift) | (add(sg, g, dg, kGreenLevels) << 5) | add(sb, b5, db, 31);
             } else {
                 return Reduced(MixDiv255(sr + dr * keep), MixDiv255(sg + dg * keep), MixDiv255(sb + db * keep));
             }

@@ -601,6 +601,59 @@ TEST(RasterBlend, EachModeOverAKnownBackground) {
 // A triangle of one colour without depth work takes a blend-only span; with depth writing on, the
 // same triangle goes through the general span, whose colour arithmetic is the reference. Spans of
 // every length from 1 up and every start modulo the dither pattern.
+// Adding black changes nothing, and a channel the source leaves at 0 keeps every pixel's level of
+// it: re-reducing a pixel's own level under a dither threshold can move it a level, which would mark
+// out an added picture's black surround. Over every pixel value of a random canvas, with black and
+// keyed texels (filtered, so keyed ones weigh in as transparent black), pure red texels and a pure
+// red colour, on rectangles and on spans; the channels under test must stay bit for bit.
+TEST(RasterBlend, AddingNothingLeavesThePixels) {
+    constexpr uint32_t kRed = 0xFFFF0000, kBlack = 0xFF000000, kKey = 0xFF00FF00;
+    struct Case {
+        const char* name;
+        std::vector<uint32_t> texels;  // empty: no texture, the diffuse alone
+        uint32_t diffuse;
+        bool keyed;
+        bool redMayChange;
+    };
+    const Case cases[] = {
+        {"black texels", {kBlack}, 0xFFFFFFFF, false, false},
+        {"black and keyed texels", {kBlack, kKey, kKey, kBlack, kBlack}, 0xFFFFFFFF, true, false},
+        {"white texels under a black diffuse", {0xFFFFFFFF}, kBlack, false, false},
+        {"black colour", {}, kBlack, false, false},
+        {"red texels", {kRed}, 0xFFFFFFFF, false, true},
+        {"red colour", {}, kRed, false, true},
+    };
+    std::mt19937 random(11);
+    for (const Case& c : cases) {
+        for (const PixelFormat format : {PixelFormat::Rgb565, PixelFormat::Rgb555}) {
+            for (const bool rectangle : {true, false}) {
+                RasterCanvas canvas(53, 24, format);  // blocks of 16, 16, 16 and 5 pixels
+                for (uint16_t& p : canvas.pixels) p = uint16_t(random()) & (format == PixelFormat::Rgb555 ? 0x7FFF : 0xFFFF);
+                const std::vector<uint16_t> before = canvas.pixels;
+                TestTexture texture(5, 3, format, c.texels.empty() ? std::vector<uint32_t>{0} : c.texels);
+                if (c.keyed) texture.SetKey(PackColour(format, kKey));
+                State s = PlainState();
+                s.blend = Blend::Add;
+                s.depthWrite = false;
+                s.dither = true;
+                s.colourKey = c.keyed;
+                s.minFilter = s.magFilter = Filter::Bilinear;
+                if (!c.texels.empty()) {
+                    s.texture = &texture.texture;
+                    s.colour = ColourSource::Modulate;
+                }
+                Quad quad(0, 0, 53, 24, c.diffuse);
+                if (!rectangle) quad.v[2].x -= 3.5f;  // not screen-aligned: drawn span by span
+                quad.Draw(canvas.target, s, canvas.Full());
+                const uint16_t kept = c.redMayChange ? (format == PixelFormat::Rgb555 ? 0x03FF : 0x07FF) : 0xFFFF;
+                int changed = 0;
+                for (size_t i = 0; i < before.size(); ++i) changed += (canvas.pixels[i] & kept) != (before[i] & kept);
+                EXPECT_EQ(changed, 0) << c.name << ", format " << int(format) << (rectangle ? ", rectangle" : ", spans");
+            }
+        }
+    }
+}
+
 TEST(RasterBlend, OneColourSpansMatchTheGeneralSpans) {
     std::mt19937 random(7);
     for (const PixelFormat format : {PixelFormat::Rgb565, PixelFormat::Rgb555}) {
