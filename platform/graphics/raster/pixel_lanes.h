@@ -176,6 +176,13 @@ template <class L> LANE_INLINE L Modulate(L texel8, L diffuse) { return MixDiv25
 template <class L> LANE_INLINE L Reduce(L c, L levels, L thresholdPlusOne) {
     return MulHigh(c * levels + thresholdPlusOne, L::Splat(257));
 }
+// A channel's level after adding `source` (0..255) to a pixel at `level` (`expanded` to 0..255),
+// reduced as Reduce does; adding nothing keeps the level, which reducing the expanded level again
+// could move by one under the threshold (expanding is not the reduction's inverse), marking out the
+// black parts of every added picture.
+template <class L> LANE_INLINE L AddedLevel(L source, L level, L expanded, L levels, L thresholdPlusOne) {
+    return Select(Equal(source, L::Splat(0)), level, Reduce(Min(source + expanded, L::Splat(255)), levels, thresholdPlusOne));
+}
 
 // Lanes of (value + i * step) >> 16, i = 0, 1, ..., in 32-bit unsigned arithmetic.
 template <class L> LANE_INLINE L HighHalves(uint32_t value, uint32_t step) {
@@ -463,7 +470,8 @@ LANE_INLINE bool TexelsAddNothing(const Block& k, uint16_t key, int n) {
 }
 
 // Blends k.colour's red, green and blue (with the alpha ramp at `alpha`) with the pixels at `dst`,
-// reduces to the target format by the thresholds and leaves the result in k.out.
+// reduces to the target format by the thresholds (an added channel as AddedLevel) and leaves the
+// result in k.out.
 template <class L, int kLanes, Blend kBlend>
 LANE_INLINE void Finish(Block& k, const uint16_t* dst, const uint16_t* threshold, const Channels& channels,
                         const LaneArray& alpha) {
@@ -473,27 +481,25 @@ LANE_INLINE void Finish(Block& k, const uint16_t* dst, const uint16_t* threshold
         L r = L::Load(k.colour[0].v + h), g = L::Load(k.colour[1].v + h), b = L::Load(k.colour[2].v + h);
         const L t = L::Load(threshold + h);
         if constexpr (kBlend == Blend::Add) {
-            // A channel that adds nothing keeps the pixel's own level: reduced again, its expanded
-            // level could move by one under the dither threshold (expanding is not the reduction's
-            // inverse), which would mark out the black parts of every added picture.
             const L d = L::Load(dst + h);
-            const L top = L::Splat(255), none = L::Splat(0);
             const L dr = Red5(d, c), dg = GreenBits(d, c), db = Blue5(d);
-            r = Select(Equal(r, none), dr, Reduce(Min(r + Expand5(dr), top), five, t));
-            g = Select(Equal(g, none), dg, Reduce(Min(g + ExpandGreen(dg, c), top), c.greenMask, t));
-            b = Select(Equal(b, none), db, Reduce(Min(b + Expand5(db), top), five, t));
-            ((r << c.redShift) | (g << 5) | b).Store(k.out.v + h);
-            continue;
+            r = AddedLevel(r, dr, Expand5(dr), five, t);
+            g = AddedLevel(g, dg, ExpandGreen(dg, c), c.greenMask, t);
+            b = AddedLevel(b, db, Expand5(db), five, t);
+        } else {
+            if constexpr (kBlend == Blend::AlphaMix) {
+                const L d = L::Load(dst + h);
+                const L dr = Expand5(Red5(d, c)), dg = ExpandGreen(GreenBits(d, c), c), db = Expand5(Blue5(d));
+                const L sa = L::Load(alpha.v + h), da = L::Splat(255) - sa;
+                r = MixDiv255(r * sa + dr * da);
+                g = MixDiv255(g * sa + dg * da);
+                b = MixDiv255(b * sa + db * da);
+            }
+            r = Reduce(r, five, t);
+            g = Reduce(g, c.greenMask, t);
+            b = Reduce(b, five, t);
         }
-        if constexpr (kBlend == Blend::AlphaMix) {
-            const L d = L::Load(dst + h);
-            const L dr = Expand5(Red5(d, c)), dg = ExpandGreen(GreenBits(d, c), c), db = Expand5(Blue5(d));
-            const L sa = L::Load(alpha.v + h), da = L::Splat(255) - sa;
-            r = MixDiv255(r * sa + dr * da);
-            g = MixDiv255(g * sa + dg * da);
-            b = MixDiv255(b * sa + db * da);
-        }
-        ((Reduce(r, five, t) << c.redShift) | (Reduce(g, c.greenMask, t) << 5) | Reduce(b, five, t)).Store(k.out.v + h);
+        ((r << c.redShift) | (g << 5) | b).Store(k.out.v + h);
     }
 }
 

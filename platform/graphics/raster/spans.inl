@@ -574,12 +574,9 @@ struct FlatShader {
             const L r5 = (d >> kRedShift) & L::Splat(31), g = (d >> 5) & L::Splat(kGreenLevels), b5 = d & L::Splat(31);
             const L dr = Expand5(r5), dg = (g << (k565 ? 2 : 3)) | (g >> (k565 ? 4 : 2)), db = Expand5(b5);
             if constexpr (kBlend == Blend::Add) {
-                // As the general span's Finish: a channel that adds nothing keeps the pixel's level.
-                const L top = L::Splat(255), none = L::Splat(0);
-                const auto add = [&](L source, L level, L expanded, int levels) LANE_INLINE_LAMBDA {
-                    return Select(Equal(source, none), level, Reduce(Min(source + expanded, top), L::Splat(levels), threshold));
-                };
-                return (add(sr, r5, dr, 31) << kRedShift) | (add(sg, g, dg, kGreenLevels) << 5) | add(sb, b5, db, 31);
+                const L five = L::Splat(31);
+                return (AddedLevel(sr, r5, dr, five, threshold) << kRedShift) |
+                       (AddedLevel(sg, g, dg, L::Splat(kGreenLevels), threshold) << 5) | AddedLevel(sb, b5, db, five, threshold);
             } else {
                 return Reduced(MixDiv255(sr + dr * keep), MixDiv255(sg + dg * keep), MixDiv255(sb + db * keep));
             }
