@@ -598,12 +598,9 @@ TEST(RasterBlend, EachModeOverAKnownBackground) {
     }
 }
 
-// A triangle of one colour without depth work takes a blend-only span; with depth writing on, the
-// same triangle goes through the general span, whose colour arithmetic is the reference. Spans of
-// every length from 1 up and every start modulo the dither pattern.
 // Adding black changes nothing, and a channel the source leaves at 0 keeps every pixel's level of
 // it: re-reducing a pixel's own level under a dither threshold can move it a level, which would mark
-// out an added picture's black surround. Over every pixel value of a random canvas, with black and
+// out an added picture's black surround. Over a canvas of random pixels, with black and
 // keyed texels (filtered, so keyed ones weigh in as transparent black), pure red texels and a pure
 // red colour, on rectangles and on spans; the channels under test must stay bit for bit.
 TEST(RasterBlend, AddingNothingLeavesThePixels) {
@@ -654,6 +651,9 @@ TEST(RasterBlend, AddingNothingLeavesThePixels) {
     }
 }
 
+// A triangle of one colour without depth work takes a blend-only span; with depth writing on, the
+// same triangle goes through the general span, whose colour arithmetic is the reference. Spans of
+// every length from 1 up and every start modulo the dither pattern.
 TEST(RasterBlend, OneColourSpansMatchTheGeneralSpans) {
     std::mt19937 random(7);
     for (const PixelFormat format : {PixelFormat::Rgb565, PixelFormat::Rgb555}) {
