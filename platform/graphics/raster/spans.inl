@@ -274,12 +274,11 @@ LANE_INLINE void DrawBlock(Block& k, const Channels& channels, const BlockJob& j
                 }
                 column.upper = j.texRow0;
                 column.lower = j.texRow1;
+                // A row on these texel rows again is passed by in DrawRow where they add nothing.
                 if constexpr (kAddsNothingSkips) {
                     column.addsNothing = TexelsAddNothing<L, kLanes, kKey, kBilinear>(k, j.key, j.n);
+                    if (column.addsNothing) return;
                 }
-            }
-            if constexpr (kAddsNothingSkips) {
-                if (column.addsNothing) return;
             }
         } else {
             if constexpr (Loops::kGathers) fetched = Loops::template Gather<kBilinear>(k, j.texels, j.texPitch, j.n);
