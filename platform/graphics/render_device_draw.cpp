@@ -376,8 +376,7 @@ GraphicsResult RenderDevice::Clear(uint32_t count, const PixelRect* rects, uint3
                                  std::min(r.y1, view.y1)};
             if (clipped.x0 >= clipped.x1 || clipped.y0 >= clipped.y1) return;
             if (commandCount_ == kMaxCommands) Flush();
-            raster::DrawCommand& command = commands_[commandCount_++];
-            command = raster::DrawCommand{};
+            raster::DrawCommand command;
             command.kind = raster::DrawCommand::Kind::Clear;
             command.rect = clipped;
             command.clearColour = clearColour;
@@ -385,6 +384,7 @@ GraphicsResult RenderDevice::Clear(uint32_t count, const PixelRect* rects, uint3
             command.clearDepth = clearDepth;
             command.depth = depth;
             raster::BoundRows(command);
+            commands_[commandCount_++] = command;
             HandOutRecord();
         };
         if (count == 0) recordOne(view);
@@ -606,8 +606,9 @@ void RenderDevice::Record(const raster::State& state, const raster::Vertex* vert
             (needsTexture && (textureUsed_ == kMaxRecordedTextures || heldCount_ == kMaxRecordedTextures))) {
             Flush();
         }
-        raster::DrawCommand& command = commands_[commandCount_++];
-        command = raster::DrawCommand{};
+        // Built here and stored whole once complete: the record's lines are shared with the drawing
+        // threads, and a field read back from a line just written there waits for the other core.
+        raster::DrawCommand command;
         command.kind = raster::DrawCommand::Kind::Triangles;
         command.state = state;
         command.rect = clip;
@@ -657,6 +658,7 @@ void RenderDevice::Record(const raster::State& state, const raster::Vertex* vert
         command.indices = toIndices;
         command.indexCount = static_cast<int>(n);
         raster::BoundRows(command);
+        commands_[commandCount_++] = command;
         vertexUsed_ += used;
         indexUsed_ += n;
         HandOutRecord();
