@@ -2,8 +2,8 @@
 // 14 of each kind of shot in flight with their lens flares, all 16 explosions with their shard
 // bursts, the four capsules falling and the ship shield on. The scene is set up again before every
 // frame (outside the timing), so every timed frame is the same busy one. The real game's start-up
-// on the headless platform, at 640 x 480, 1280 x 960 and 1600 x 1200, drawn by one thread or by two
-// (the device's drawing threads, whatever QUORVIK_THREADS says).
+// on the headless platform, at 640 x 480, 1280 x 960 and 1600 x 1200, drawn by 1, 2, 4, 8 or 16
+// threads (the device's drawing threads, whatever QUORVIK_THREADS says).
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -178,6 +178,15 @@ BENCHMARK(BusiestPlayFrame)
     ->Args({640, 2})
     ->Args({1280, 2})
     ->Args({1600, 2})
+    ->Args({640, 4})
+    ->Args({1280, 4})
+    ->Args({1600, 4})
+    ->Args({640, 8})
+    ->Args({1280, 8})
+    ->Args({1600, 8})
+    ->Args({640, 16})
+    ->Args({1280, 16})
+    ->Args({1600, 16})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 }  // namespace

@@ -80,69 +80,124 @@ void RowBlockWorkers::Start(const Target& target, const DrawCommand* commands, i
         DrawCommandsInRows(target, commands, count, 0, target.height);
         return;
     }
-    if (inFlight_ && (commands != commands_ + posted_ || !SameTarget(target, target_))) Finish();
-    std::lock_guard<std::mutex> lock(mutex_);
+    if (inFlight_ && (commands != commands_ + posted_.load(std::memory_order_relaxed) || !SameTarget(target, target_))) {
+        Finish();
+    }
     if (!inFlight_) {
+        // No worker is inside a job here (Finish waited for them all to leave), so the job's fields
+        // may be written.
+        std::lock_guard<std::mutex> lock(mutex_);
         inFlight_ = true;
         target_ = target;
         commands_ = commands;
-        posted_ = 0;
         const int tallest = (target.height + kMaxBlocks - 1) / kMaxBlocks;
         rowsPerBlock_ = std::max(RowsPerBlock(target.height, Threads()), tallest);
         blockCount_ = (target.height + rowsPerBlock_ - 1) / rowsPerBlock_;
-        for (int b = 0; b < blockCount_; ++b) blocks_[b] = Block{};
+        for (int b = 0; b < blockCount_; ++b) blocks_[b].state.store(0, std::memory_order_relaxed);
+        posted_.store(count, std::memory_order_seq_cst);
+        jobOpen_ = true;
+        if (sleeping_.load(std::memory_order_relaxed) > 0) wake_.notify_all();
+        return;
     }
-    posted_ += count;
-    if (sleeping_ > 0) wake_.notify_all();
+    // The commands are complete before the count that shows them is stored. A worker going to sleep
+    // counts itself in sleeping_ and then looks for work, both under the lock; with both orders
+    // sequentially consistent, it either sees these commands or is seen here and woken.
+    posted_.store(posted_.load(std::memory_order_relaxed) + count, std::memory_order_seq_cst);
+    if (sleeping_.load(std::memory_order_seq_cst) > 0) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        wake_.notify_all();
+    }
 }
 
 bool RowBlockWorkers::AllDrawn() const {
+    const uint32_t complete = uint32_t(posted_.load(std::memory_order_seq_cst)) << 1;
     for (int b = 0; b < blockCount_; ++b) {
-        if (blocks_[b].claimed || blocks_[b].drawn != posted_) return false;
+        if (blocks_[b].state.load(std::memory_order_seq_cst) != complete) return false;
     }
     return true;
 }
 
-void RowBlockWorkers::Finish() {
-    if (!inFlight_) return;
-    std::unique_lock<std::mutex> lock(mutex_);
-    finishing_ = true;
-    for (;;) {
-        DrawWhileBehind(lock);
-        if (AllDrawn()) break;
-        // A worker still draws a block; it may leave the block behind (commands posted after it
-        // claimed it), and then this thread takes it up again.
-        done_.wait(lock);
+bool RowBlockWorkers::AnyClaimable() const {
+    const uint32_t posted = uint32_t(posted_.load(std::memory_order_seq_cst));
+    for (int b = 0; b < blockCount_; ++b) {
+        const uint32_t state = blocks_[b].state.load(std::memory_order_seq_cst);
+        if (!(state & kClaimed) && Drawn(state) < posted) return true;
     }
-    finishing_ = false;
-    inFlight_ = false;
-    commands_ = nullptr;
-    posted_ = blockCount_ = 0;
+    return false;
 }
 
-void RowBlockWorkers::DrawWhileBehind(std::unique_lock<std::mutex>& lock) {
+void RowBlockWorkers::Finish() {
+    if (!inFlight_) return;
+    finishing_.store(true, std::memory_order_seq_cst);
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        lock.unlock();
+        DrawWhileBehind(false);
+        lock.lock();
+        // A worker still draws a block; it may leave the block behind (a claim draws at most
+        // kMostCommandsPerClaim), and then this thread takes it up again. Workers notify done_
+        // under the lock after every claim while finishing_ is set.
+        done_.wait(lock, [this] { return AllDrawn() || AnyClaimable(); });
+        if (AllDrawn()) break;
+    }
+    jobOpen_ = false;
+    done_.wait(lock, [this] { return busy_ == 0; });
+    finishing_.store(false, std::memory_order_relaxed);
+    inFlight_ = false;
+    commands_ = nullptr;
+    posted_.store(0, std::memory_order_relaxed);
+    blockCount_ = 0;
+}
+
+namespace {
+// A short wait in a loop that looks for work: lets the other thread of a core run, and spares the
+// memory system.
+inline void Relax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
+}  // namespace
+
+void RowBlockWorkers::DrawWhileBehind(bool lookAgain) {
+    int looks = 0;
     for (;;) {
         // The block furthest behind: at the end of a job it has the most left to draw.
+        const uint32_t posted = uint32_t(posted_.load(std::memory_order_acquire));
         int chosen = -1;
+        uint32_t chosenState = 0;
         for (int b = 0; b < blockCount_; ++b) {
-            const Block& block = blocks_[b];
-            if (!block.claimed && block.drawn < posted_ && (chosen < 0 || block.drawn < blocks_[chosen].drawn)) {
+            const uint32_t state = blocks_[b].state.load(std::memory_order_relaxed);
+            if (!(state & kClaimed) && Drawn(state) < posted && (chosen < 0 || Drawn(state) < Drawn(chosenState))) {
                 chosen = b;
+                chosenState = state;
             }
         }
-        if (chosen < 0) return;
-        Block& block = blocks_[chosen];
-        block.claimed = true;
-        const Target target = target_;
-        const DrawCommand* commands = commands_ + block.drawn;
-        const int count = std::min(posted_ - block.drawn, kMostCommandsPerClaim), drawnTo = block.drawn + count;
-        const int y0 = chosen * rowsPerBlock_, y1 = std::min(y0 + rowsPerBlock_, target.height);
-        lock.unlock();
-        DrawCommandsInRows(target, commands, count, y0, y1);
-        lock.lock();
-        block.drawn = drawnTo;
-        block.claimed = false;
-        if (finishing_) done_.notify_one();
+        if (chosen < 0) {
+            if (!lookAgain || ++looks > kLooksBeforeSleeping || finishing_.load(std::memory_order_relaxed)) return;
+            Relax();
+            continue;
+        }
+        // Claimed only if no other thread claimed or drew it since it was read; the acquire makes
+        // the last drawer's pixels visible before this thread draws over them.
+        if (!blocks_[chosen].state.compare_exchange_strong(chosenState, chosenState | kClaimed,
+                                                           std::memory_order_acq_rel, std::memory_order_relaxed)) {
+            continue;
+        }
+        looks = 0;
+        const uint32_t drawn = Drawn(chosenState);
+        const int count = std::min(int(posted - drawn), kMostCommandsPerClaim);
+        const int y0 = chosen * rowsPerBlock_, y1 = std::min(y0 + rowsPerBlock_, target_.height);
+        DrawCommandsInRows(target_, commands_ + drawn, count, y0, y1);
+        blocks_[chosen].state.store((drawn + uint32_t(count)) << 1, std::memory_order_seq_cst);
+        // The caller may wait for this block in Finish: tell it under the lock, so that it is either
+        // still to test its condition (and sees the block) or already waiting (and wakes).
+        if (finishing_.load(std::memory_order_seq_cst)) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_.notify_all();
+        }
     }
 }
 
@@ -150,10 +205,17 @@ void RowBlockWorkers::Run() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         if (quit_) return;
-        DrawWhileBehind(lock);
-        ++sleeping_;
-        wake_.wait(lock);
-        --sleeping_;
+        if (jobOpen_ && AnyClaimable()) {
+            ++busy_;
+            lock.unlock();
+            DrawWhileBehind(true);
+            lock.lock();
+            if (--busy_ == 0 && !jobOpen_) done_.notify_all();
+            continue;
+        }
+        sleeping_.fetch_add(1, std::memory_order_seq_cst);
+        if (!quit_ && !(jobOpen_ && AnyClaimable())) wake_.wait(lock);
+        sleeping_.fetch_sub(1, std::memory_order_seq_cst);
     }
 }
 

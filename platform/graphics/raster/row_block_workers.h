@@ -4,11 +4,13 @@
 // posts commands as it records them; each free thread takes the block furthest behind, draws it up
 // to the last posted command and comes back for more, so the threads draw while the caller goes on
 // recording, and a busy stretch of the picture (a formation, a burst of explosions) never leaves
-// the other threads idle while one works through it. A block is drawn by one thread at a time and
+// the other threads idle while one works through it. Posting and claiming take no lock, so that
+// many threads do not queue on one; the lock is taken only to open and close a job and to sleep. A block is drawn by one thread at a time and
 // always in command order, and the fill rule makes blocks meet exactly: the picture is the one a
 // single DrawCommandsInRows over the whole target gives, whatever the thread count and whichever
 // thread draws which block.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -68,32 +70,49 @@ private:
     // A claim draws at most this many commands, so that at the end of a job no thread waits long
     // for another's last claim.
     static constexpr int kMostCommandsPerClaim = 128;
+    // How many times a worker that has caught up looks again for newly posted commands before it
+    // goes to sleep: the recorder posts every few microseconds, and waking a sleeper costs more.
+    static constexpr int kLooksBeforeSleeping = 2000;
+    // A block's progress, claimed and read without the lock: bit 0 is set while a thread draws the
+    // block, the rest is how many commands of the job are drawn over its rows. Each on a cache line
+    // of its own, so that threads drawing neighbouring blocks do not contend for one line.
     struct Block {
-        int drawn = 0;          // commands [0, drawn) of the job are drawn over its rows
-        bool claimed = false;   // a thread is drawing it
+        std::atomic<uint32_t> state{0};
+        char pad[64 - sizeof(std::atomic<uint32_t>)];
     };
+    static constexpr uint32_t kClaimed = 1;
+    static uint32_t Drawn(uint32_t state) { return state >> 1; }
 
     void Run();
     // Claims the unclaimed block furthest behind the posted commands and draws it up to them, over
-    // and over, until no unclaimed block is behind. `lock` holds mutex_ on entry and on return.
-    void DrawWhileBehind(std::unique_lock<std::mutex>& lock);
-    // Every block is drawn up to the last posted command; under mutex_.
+    // and over, until no unclaimed block is behind; `lookAgain` keeps looking for a while for
+    // commands still to be posted. Runs without the lock, inside an open job.
+    void DrawWhileBehind(bool lookAgain);
+    // Every block is drawn up to the last posted command.
     bool AllDrawn() const;
+    // Some block is behind the posted commands and free to claim.
+    bool AnyClaimable() const;
 
     std::thread workers_[kMaxThreads - 1];
     int workerCount_ = 0;
     bool inFlight_ = false;     // the caller's: a job started and not yet finished
 
-    // Everything below is guarded by mutex_.
+    // The job: written by the caller under mutex_ while no worker is inside it (busy_ == 0), read by
+    // threads inside it without the lock.
+    Target target_;
+    const DrawCommand* commands_ = nullptr;
+    int rowsPerBlock_ = 1, blockCount_ = 0;
+    Block blocks_[kMaxBlocks];
+    std::atomic<int> posted_{0};         // written by the caller alone
+    std::atomic<int> sleeping_{0};       // workers waiting on wake_ (changed under mutex_)
+    std::atomic<bool> finishing_{false}; // the caller is in Finish: nothing more will be posted
+
+    // Guarded by mutex_.
     std::mutex mutex_;
     std::condition_variable wake_, done_;
     bool quit_ = false;
-    int sleeping_ = 0;          // workers waiting on wake_
-    bool finishing_ = false;    // the caller waits on done_ in Finish
-    Target target_;
-    const DrawCommand* commands_ = nullptr;
-    int posted_ = 0, rowsPerBlock_ = 1, blockCount_ = 0;
-    Block blocks_[kMaxBlocks];
+    bool jobOpen_ = false;      // threads may enter the job
+    int busy_ = 0;              // workers inside the job
 };
 
 }  // namespace raster

@@ -357,6 +357,20 @@ TEST(RasterFillRule, RowBlocksOnAnyThreadCountGiveTheSinglePicture) {
         workers.Finish();
         EXPECT_TRUE(single.pixels == posted.pixels) << threads << " threads, posted one at a time";
         EXPECT_TRUE(single.depth == posted.depth) << threads << " threads, posted one at a time";
+
+        // Job after job, as frame after frame, posted in pieces of one to three: a worker still on
+        // its way out of one job must never draw into the next with the last one's commands.
+        for (int frame = 0; frame < 60; ++frame) {
+            RasterCanvas again(kWidth, kHeight);
+            for (size_t i = 0; i < commands.size();) {
+                const size_t n = std::min(commands.size() - i, size_t(1 + (frame + i) % 3));
+                workers.Start(again.target, &commands[i], int(n));
+                i += n;
+            }
+            workers.Finish();
+            ASSERT_TRUE(single.pixels == again.pixels) << threads << " threads, frame " << frame;
+            ASSERT_TRUE(single.depth == again.depth) << threads << " threads, frame " << frame;
+        }
     }
     workers.Release();
     workers.Release();
