@@ -117,9 +117,9 @@ void Transitions() {
 }  // namespace
 
 void FrontEndFrame() {
-    ClearScreen();
     RenderDevice* device = GlobalRenderer.device;
     if (device) device->BeginScene();
+    ClearScreen();   // the scene's first draw, as in play
 
     if (FrontEndScreen == FirstLogo) DrawPicture(FirstSplashPicture);
     if (FrontEndScreen == SecondLogo) DrawPicture(SecondSplashPicture);

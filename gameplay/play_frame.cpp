@@ -166,9 +166,11 @@ void PlayFrame() {
         PoseScene();
     }
 
-    ClearScreen();
+    // The clear is the scene's first draw: with several drawing threads, each clears the rows it
+    // goes on to draw, where a clear before the scene left every row in the recording thread's cache.
     RenderDevice* device = GlobalRenderer.device;
     if (device) device->BeginScene();
+    ClearScreen();
     DrawScene(device);
     DrawDisplay();
 
