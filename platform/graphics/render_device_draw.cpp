@@ -2,6 +2,7 @@
 // space, the raster state from the device states, and the draw calls.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -628,13 +629,38 @@ void RenderDevice::Record(const raster::State& state, const raster::Vertex* vert
             }
             command.state.texture = &recordedTextures_[textureUsed_ - 1];
         }
+        raster::Vertex* toVertices = recordedVertices_.get() + vertexUsed_;
+        uint16_t* toIndices = recordedIndices_.get() + indexUsed_;
+        if (vertexCount <= n) {
+            // A whole draw with no more vertices than corners (a model, a shard, a clipped polygon's
+            // fan) copies them all as they are: at most the few it does not use, where renumbering
+            // would look up every corner. The rows are bounded from the caller's own copy.
+            std::memcpy(toVertices, vertices, vertexCount * sizeof(raster::Vertex));
+            for (uint32_t i = 0; i < n; i += 3) {
+                const uint32_t a = indices[start + i];
+                uint32_t b = i + 1 < n ? indices[start + i + 1] : 0, c = i + 2 < n ? indices[start + i + 2] : 0;
+                if (turn && i + 2 < n) std::swap(b, c);
+                toIndices[i] = a < vertexCount ? uint16_t(a) : 0xFFFF;
+                if (i + 1 < n) toIndices[i + 1] = b < vertexCount ? uint16_t(b) : 0xFFFF;
+                if (i + 2 < n) toIndices[i + 2] = c < vertexCount ? uint16_t(c) : 0xFFFF;
+            }
+            command.vertices = vertices;
+            command.vertexCount = static_cast<int>(vertexCount);
+            command.indices = toIndices;
+            command.indexCount = static_cast<int>(n);
+            raster::BoundRows(command);
+            command.vertices = toVertices;
+            commands_[commandCount_++] = command;
+            vertexUsed_ += vertexCount;
+            indexUsed_ += n;
+            HandOutRecord();
+            continue;
+        }
         // Copy the vertices this chunk uses, in first-use order, and renumber its indices.
         if (++remapGeneration_ == 0) {
             for (uint32_t i = 0; i < kMaxVertices; ++i) remapStamp_[i] = 0;
             remapGeneration_ = 1;
         }
-        raster::Vertex* toVertices = recordedVertices_.get() + vertexUsed_;
-        uint16_t* toIndices = recordedIndices_.get() + indexUsed_;
         uint32_t used = 0;
         for (uint32_t i = 0; i < n; ++i) {
             uint32_t source = indices[start + i];
