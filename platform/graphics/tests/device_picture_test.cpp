@@ -401,8 +401,9 @@ TEST_F(DevicePictureTest, ProcessedBuffersClipThroughTheNearPlaneLikeDirectDraws
 }
 
 // A scene of many draws is handed to the drawing threads in parts while it is still being recorded:
-// blended and depth-tested quads over one another, a clear between them and a read of the pixels
-// mid-scene give the picture of one thread, drawn at once, on 2, 3 and 8 threads.
+// blended and depth-tested quads of both windings under every cull mode, over one another, a clear
+// between them and a read of the pixels mid-scene give the picture of one thread, drawn at once, on
+// 2, 3 and 8 threads.
 TEST_F(DevicePictureTest, ScenesHandedOutWhileRecordingGiveTheSinglePicture) {
     const uint16_t texels[4] = {0xF800, 0x07E0, 0x001F, 0xFFFF};
     const auto drawScene = [&](int threads) {
@@ -419,7 +420,12 @@ TEST_F(DevicePictureTest, ScenesHandedOutWhileRecordingGiveTheSinglePicture) {
             device->SetRenderState(RenderState::AlphaBlendEnable, i % 3 == 0);
             device->SetRenderState(RenderState::ZEnable, i % 5 != 0 ? ZBufferOn : ZBufferOff);
             device->SetTexture(0, i % 4 == 0 ? texture : nullptr);
-            DrawQuad(x, y, x + size, y + size * 0.75f, float(i % 17) / 17.0f,
+            // Both windings under every cull mode: the clockwise one turns the corners over as it
+            // records them.
+            const uint32_t cull[3] = {CullCounterClockwise, CullClockwise, CullNone};
+            device->SetRenderState(RenderState::CullMode, cull[i % 3]);
+            const float left = i % 2 ? x + size : x, right = i % 2 ? x : x + size;
+            DrawQuad(left, y, right, y + size * 0.75f, float(i % 17) / 17.0f,
                      0x40000000u | (uint32_t(i) * 0x9E3779B1u & 0xFFFFFFu));
             if (i == 350) {
                 const PixelRect band{0, 20, 64, 29};
