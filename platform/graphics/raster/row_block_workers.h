@@ -5,10 +5,10 @@
 // to the last posted command and comes back for more, so the threads draw while the caller goes on
 // recording, and a busy stretch of the picture (a formation, a burst of explosions) never leaves
 // the other threads idle while one works through it. Posting and claiming take no lock, so that
-// many threads do not queue on one; the lock is taken only to open and close a job and to sleep. A block is drawn by one thread at a time and
-// always in command order, and the fill rule makes blocks meet exactly: the picture is the one a
-// single DrawCommandsInRows over the whole target gives, whatever the thread count and whichever
-// thread draws which block.
+// many threads do not queue on one; the lock is taken only to open and close a job and to sleep. A
+// block is drawn by one thread at a time and always in command order, and the fill rule makes
+// blocks meet exactly: the picture is the one a single DrawCommandsInRows over the whole target
+// gives, whatever the thread count and whichever thread draws which block.
 
 #include <atomic>
 #include <condition_variable>
