@@ -138,6 +138,8 @@ private:
     // gathered (the scene's first at once, then runs that double up to kHandOutCommands), so that
     // they are drawn while the scene goes on being recorded.
     void HandOutRecord();
+    // `command` (a whole draw, copied as it is) can be drawn as more triangles of the last command.
+    bool JoinsLastCommand(const raster::DrawCommand& command) const;
 
     Surface* target_ = nullptr;
     Viewport viewport_;
@@ -193,5 +195,11 @@ private:
     static constexpr uint32_t kHandOutCommands = 32;
     uint32_t commandCount_ = 0, vertexUsed_ = 0, indexUsed_ = 0, textureUsed_ = 0, heldCount_ = 0;
     uint32_t handedOut_ = 0;                // commands already given to the drawing threads
+    // Draws recorded and handed out: a command may hold several consecutive draws of one state.
+    uint32_t recordedDraws_ = 0, handedOutDraws_ = 0;
+    // The last command as stored, while a following draw of the same state may still join it (it
+    // is not yet handed out, and its vertices and indices end where the next draw's begin).
+    raster::DrawCommand lastCommand_;
+    bool lastJoinable_ = false;
     uint32_t remapGeneration_ = 0;
 };

@@ -386,6 +386,8 @@ GraphicsResult RenderDevice::Clear(uint32_t count, const PixelRect* rects, uint3
             command.depth = depth;
             raster::BoundRows(command);
             commands_[commandCount_++] = command;
+            lastJoinable_ = false;
+            ++recordedDraws_;
             HandOutRecord();
         };
         if (count == 0) recordOne(view);
@@ -650,9 +652,30 @@ void RenderDevice::Record(const raster::State& state, const raster::Vertex* vert
             command.indexCount = static_cast<int>(n);
             raster::BoundRows(command);
             command.vertices = toVertices;
-            commands_[commandCount_++] = command;
+            if (JoinsLastCommand(command)) {
+                // Its corners follow the last command's vertices: renumbered past them, and the
+                // triangles drawn after the last command's, in the order given.
+                const uint16_t base = static_cast<uint16_t>(lastCommand_.vertexCount);
+                for (uint32_t i = 0; i < n; ++i) {
+                    if (toIndices[i] != 0xFFFF) toIndices[i] = static_cast<uint16_t>(toIndices[i] + base);
+                }
+                lastCommand_.vertexCount += command.vertexCount;
+                lastCommand_.indexCount += command.indexCount;
+                lastCommand_.reachTop = std::min(lastCommand_.reachTop, command.reachTop);
+                lastCommand_.reachBottom = std::max(lastCommand_.reachBottom, command.reachBottom);
+                raster::DrawCommand& stored = commands_[commandCount_ - 1];   // only what changed
+                stored.vertexCount = lastCommand_.vertexCount;
+                stored.indexCount = lastCommand_.indexCount;
+                stored.reachTop = lastCommand_.reachTop;
+                stored.reachBottom = lastCommand_.reachBottom;
+            } else {
+                commands_[commandCount_++] = command;
+                lastCommand_ = command;
+                lastJoinable_ = true;
+            }
             vertexUsed_ += vertexCount;
             indexUsed_ += n;
+            ++recordedDraws_;
             HandOutRecord();
             continue;
         }
@@ -685,21 +708,52 @@ void RenderDevice::Record(const raster::State& state, const raster::Vertex* vert
         command.indexCount = static_cast<int>(n);
         raster::BoundRows(command);
         commands_[commandCount_++] = command;
+        lastJoinable_ = false;
         vertexUsed_ += used;
         indexUsed_ += n;
+        ++recordedDraws_;
         HandOutRecord();
     }
+}
+
+namespace {
+bool SameRasterState(const raster::State& a, const raster::State& b) {
+    return a.texture == b.texture && a.colour == b.colour && a.alpha == b.alpha && a.minFilter == b.minFilter &&
+           a.magFilter == b.magFilter && a.address == b.address && a.colourKey == b.colourKey &&
+           a.depthTest == b.depthTest && a.depthWrite == b.depthWrite && a.blend == b.blend && a.cull == b.cull &&
+           a.dither == b.dither;
+}
+}  // namespace
+
+bool RenderDevice::JoinsLastCommand(const raster::DrawCommand& command) const {
+    const raster::DrawCommand& last = lastCommand_;
+    if (!lastJoinable_ || commandCount_ == handedOut_ || !SameRasterState(last.state, command.state) ||
+        last.rect.x0 != command.rect.x0 || last.rect.y0 != command.rect.y0 || last.rect.x1 != command.rect.x1 ||
+        last.rect.y1 != command.rect.y1 || last.vertices + last.vertexCount != command.vertices ||
+        last.indices + last.indexCount != command.indices ||
+        uint32_t(last.vertexCount + command.vertexCount) >= 0xFFFF ||
+        uint32_t(last.indexCount + command.indexCount) > kRecordChunkIndices) {
+        return false;
+    }
+    // Only where the two reach no more row blocks together than the larger alone: every block a
+    // command reaches reads all its triangles, so draws far apart are cheaper apart.
+    const int rows = raster::RowBlockWorkers::RowsPerBlock(target_->Height(), drawingThreads_);
+    const auto blocks = [rows](int top, int bottom) { return bottom <= top ? 0 : (bottom - 1) / rows - top / rows + 1; };
+    const int together = blocks(std::min(last.reachTop, command.reachTop), std::max(last.reachBottom, command.reachBottom));
+    return together <= std::max(blocks(last.reachTop, last.reachBottom), blocks(command.reachTop, command.reachBottom));
 }
 
 void RenderDevice::HandOutRecord() {
     // The scene's first draws go out at once and then in runs that double (1, 1, 2, 4, ...), so the
     // threads start on the clear and the backdrop while the rest is recorded; later ones go out
     // kHandOutCommands at a time, each hand-out waking a thread no more often than that.
-    if (commandCount_ - handedOut_ < std::clamp(handedOut_, 1u, kHandOutCommands)) return;
+    if (recordedDraws_ - handedOutDraws_ < std::clamp(handedOutDraws_, 1u, kHandOutCommands)) return;
     raster::Target target;
     if (!BuildTarget(target)) return;
     workers_.Start(target, commands_.get() + handedOut_, static_cast<int>(commandCount_ - handedOut_));
     handedOut_ = commandCount_;
+    handedOutDraws_ = recordedDraws_;
+    lastJoinable_ = false;   // the drawing threads may be reading it
 }
 
 void RenderDevice::Flush() {
@@ -712,4 +766,6 @@ void RenderDevice::Flush() {
     workers_.Finish();
     for (uint32_t i = 0; i < heldCount_; ++i) DropReference(heldTextures_[i]);
     commandCount_ = vertexUsed_ = indexUsed_ = textureUsed_ = heldCount_ = handedOut_ = 0;
+    recordedDraws_ = handedOutDraws_ = 0;
+    lastJoinable_ = false;
 }

@@ -402,8 +402,8 @@ TEST_F(DevicePictureTest, ProcessedBuffersClipThroughTheNearPlaneLikeDirectDraws
 
 // A scene of many draws is handed to the drawing threads in parts while it is still being recorded:
 // blended and depth-tested quads of both windings under every cull mode, over one another, a clear
-// between them and a read of the pixels mid-scene give the picture of one thread, drawn at once, on
-// 2, 3 and 8 threads.
+// between them, a read of the pixels mid-scene and a burst of draws of one state give the picture of
+// one thread, drawn at once, on 2, 3 and 8 threads.
 TEST_F(DevicePictureTest, ScenesHandedOutWhileRecordingGiveTheSinglePicture) {
     const uint16_t texels[4] = {0xF800, 0x07E0, 0x001F, 0xFFFF};
     const auto drawScene = [&](int threads) {
@@ -432,6 +432,16 @@ TEST_F(DevicePictureTest, ScenesHandedOutWhileRecordingGiveTheSinglePicture) {
                 device->Clear(1, &band, kClearTarget | kClearZBuffer, 0x00406080, 0.5f, 0);
             }
             if (i == 500) seen = Pixel(30, 30);
+        }
+        // A burst of small draws of one state, as an explosion's shards: consecutive ones share a
+        // command until it is handed out, and order still decides where they blend over each other.
+        device->SetRenderState(RenderState::AlphaBlendEnable, 1);
+        device->SetRenderState(RenderState::ZEnable, ZBufferOn);
+        device->SetRenderState(RenderState::CullMode, CullNone);
+        device->SetTexture(0, texture);
+        for (int i = 0; i < 300; ++i) {
+            const float x = float((i * 29) % 57) - 2.5f, y = float((i * 41) % 55) - 1.75f, size = float(2 + i % 7);
+            DrawQuad(x, y, x + size, y + size, float(i % 11) / 11.0f, 0x80000000u | (uint32_t(i) * 0x2545F491u & 0xFFFFFFu));
         }
         device->SetTexture(0, nullptr);
         device->EndScene();
