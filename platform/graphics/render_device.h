@@ -135,8 +135,8 @@ private:
                 const uint16_t* indices, uint32_t indexCount, bool turn);
     bool AllocateRecord();
     // Hands the draws recorded since the last hand-out to the drawing threads once enough have
-    // gathered (the scene's first at once, then runs that double up to kHandOutCommands), so that
-    // they are drawn while the scene goes on being recorded.
+    // gathered (the scene's first at once, then runs of draws that double up to kHandOutDraws), so
+    // that they are drawn while the scene goes on being recorded.
     void HandOutRecord();
     // `command` (a whole draw, copied as it is) can be drawn as more triangles of the last command.
     bool JoinsLastCommand(const raster::DrawCommand& command) const;
@@ -192,7 +192,7 @@ private:
     OwnedArray<Surface*> heldTextures_;     // one reference each until the record is drawn
     OwnedArray<uint32_t> remapStamp_;       // per source vertex: the chunk that copied it
     OwnedArray<uint16_t> remapIndex_;       // and where it went
-    static constexpr uint32_t kHandOutCommands = 32;
+    static constexpr uint32_t kHandOutDraws = 32;
     uint32_t commandCount_ = 0, vertexUsed_ = 0, indexUsed_ = 0, textureUsed_ = 0, heldCount_ = 0;
     uint32_t handedOut_ = 0;                // commands already given to the drawing threads
     // Draws recorded and handed out: a command may hold several consecutive draws of one state.

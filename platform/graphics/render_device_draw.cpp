@@ -578,6 +578,16 @@ GraphicsResult RenderDevice::DrawIndexedPrimitiveVB(PrimitiveType type, VertexBu
 
 // --- Drawing on several threads ---------------------------------------------------------------------------
 
+namespace {
+// The index for corner i of a run of n: with `turn`, every whole triangle's second and third corners
+// trade places (a trailing part of a triangle is never drawn and keeps its order).
+inline uint32_t SourceCorner(const uint16_t* indices, uint32_t i, uint32_t n, bool turn) {
+    const uint32_t corner = i % 3, first = i - corner;
+    if (turn && corner != 0 && first + 2 < n) return indices[first + (corner == 1 ? 2 : 1)];
+    return indices[i];
+}
+}  // namespace
+
 bool RenderDevice::AllocateRecord() {
     commands_ = MakeOwnedArray<raster::DrawCommand>(kMaxCommands);
     recordedVertices_ = MakeOwnedArray<raster::Vertex>(kMaxRecordedVertices);
@@ -638,27 +648,22 @@ void RenderDevice::Record(const raster::State& state, const raster::Vertex* vert
             // fan) copies them all as they are: at most the few it does not use, where renumbering
             // would look up every corner. The rows are bounded from the caller's own copy.
             std::memcpy(toVertices, vertices, vertexCount * sizeof(raster::Vertex));
-            for (uint32_t i = 0; i < n; i += 3) {
-                const uint32_t a = indices[start + i];
-                uint32_t b = i + 1 < n ? indices[start + i + 1] : 0, c = i + 2 < n ? indices[start + i + 2] : 0;
-                if (turn && i + 2 < n) std::swap(b, c);
-                toIndices[i] = a < vertexCount ? uint16_t(a) : 0xFFFF;
-                if (i + 1 < n) toIndices[i + 1] = b < vertexCount ? uint16_t(b) : 0xFFFF;
-                if (i + 2 < n) toIndices[i + 2] = c < vertexCount ? uint16_t(c) : 0xFFFF;
-            }
             command.vertices = vertices;
             command.vertexCount = static_cast<int>(vertexCount);
             command.indices = toIndices;
             command.indexCount = static_cast<int>(n);
             raster::BoundRows(command);
             command.vertices = toVertices;
-            if (JoinsLastCommand(command)) {
-                // Its corners follow the last command's vertices: renumbered past them, and the
-                // triangles drawn after the last command's, in the order given.
-                const uint16_t base = static_cast<uint16_t>(lastCommand_.vertexCount);
-                for (uint32_t i = 0; i < n; ++i) {
-                    if (toIndices[i] != 0xFFFF) toIndices[i] = static_cast<uint16_t>(toIndices[i] + base);
-                }
+            // Joining the last command, its corners follow that command's vertices: numbered past
+            // them, and its triangles drawn after that command's, in the order given.
+            const bool joins = JoinsLastCommand(command);
+            const uint32_t base = joins ? uint32_t(lastCommand_.vertexCount) : 0;
+            for (uint32_t i = 0; i < n; ++i) {
+                const uint32_t source = SourceCorner(indices + start, i, n, turn);
+                // Past any copied vertex: the rasterizer skips the triangle.
+                toIndices[i] = source < vertexCount ? static_cast<uint16_t>(base + source) : 0xFFFF;
+            }
+            if (joins) {
                 lastCommand_.vertexCount += command.vertexCount;
                 lastCommand_.indexCount += command.indexCount;
                 lastCommand_.reachTop = std::min(lastCommand_.reachTop, command.reachTop);
@@ -686,11 +691,7 @@ void RenderDevice::Record(const raster::State& state, const raster::Vertex* vert
         }
         uint32_t used = 0;
         for (uint32_t i = 0; i < n; ++i) {
-            uint32_t source = indices[start + i];
-            if (turn) {
-                const uint32_t corner = i % 3;
-                if (corner != 0) source = indices[start + i - corner + (corner == 1 ? 2 : 1)];
-            }
+            const uint32_t source = SourceCorner(indices + start, i, n, turn);
             if (source >= vertexCount) {
                 toIndices[i] = 0xFFFF;   // past any copied vertex: the rasterizer skips the triangle
                 continue;
@@ -746,8 +747,8 @@ bool RenderDevice::JoinsLastCommand(const raster::DrawCommand& command) const {
 void RenderDevice::HandOutRecord() {
     // The scene's first draws go out at once and then in runs that double (1, 1, 2, 4, ...), so the
     // threads start on the clear and the backdrop while the rest is recorded; later ones go out
-    // kHandOutCommands at a time, each hand-out waking a thread no more often than that.
-    if (recordedDraws_ - handedOutDraws_ < std::clamp(handedOutDraws_, 1u, kHandOutCommands)) return;
+    // kHandOutDraws at a time, each hand-out waking a thread no more often than that.
+    if (recordedDraws_ - handedOutDraws_ < std::clamp(handedOutDraws_, 1u, kHandOutDraws)) return;
     raster::Target target;
     if (!BuildTarget(target)) return;
     workers_.Start(target, commands_.get() + handedOut_, static_cast<int>(commandCount_ - handedOut_));
