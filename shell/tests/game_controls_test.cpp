@@ -148,6 +148,40 @@ TEST_F(GameControls, AltEnterSwitchesFullScreenInTheMenuAndInPlayWithoutAPauseOr
     EXPECT_EQ(allocationsInPlay, 0u) << "nothing was loaded again";
 }
 
+// Alt+Enter is the full-screen switch however its keys are let go: Alt first while Enter stays
+// down for frames, or Alt pressed a frame before and all of it let go within the next. No frame
+// between sees a Return, so the menu (on New Game) starts nothing; a plain Return afterwards does.
+TEST_F(GameControls, AltEnterLetGoInAnyOrderIsNoReturn) {
+    const int a = kMenuInputFrame;
+    static std::array<Seen, 120> seen;  // seen[f]: before frame a + f
+    int start = 0;
+    RunGame(a + 200, [&](int frame) {
+        const int f = frame - a;
+        if (f >= 0 && f < int(seen.size())) seen[size_t(f)] = Look();
+        if (InPlay && start == 0) start = frame;
+        if (f == 0) HeadlessEvents::PushKey(kKeyUp);  // New Game
+        if (f == 2) HeadlessEvents::PushKeyDown(kKeyAlt);
+        if (f == 3) HeadlessEvents::PushKeyDown(kKeyReturn, kModAlt);
+        if (f == 4) HeadlessEvents::PushKeyUp(kKeyAlt);  // Enter still held
+        if (f == 9) HeadlessEvents::PushKeyUp(kKeyReturn);
+        if (f == 12) HeadlessEvents::PushKeyDown(kKeyAlt);
+        if (f == 13) {
+            HeadlessEvents::PushKeyDown(kKeyReturn, kModAlt);
+            HeadlessEvents::PushKeyUp(kKeyAlt);
+            HeadlessEvents::PushKeyUp(kKeyReturn);
+        }
+        if (f == 100) HeadlessEvents::PushKey(kKeyReturn);
+    });
+    EXPECT_EQ(seen[2].selected, 0) << "Up: New Game";
+    for (int f = 4; f <= 10; ++f) EXPECT_TRUE(seen[size_t(f)].fullScreen) << "frame " << f;
+    EXPECT_FALSE(seen[14].fullScreen) << "the second switch took it back";
+    for (int f = 2; f <= 100; ++f) {
+        ASSERT_EQ(seen[size_t(f)].screen, MainMenu) << "frame " << f;
+        ASSERT_EQ(seen[size_t(f)].inPlay, 0) << "frame " << f;
+    }
+    EXPECT_GT(start, a + 100) << "a plain Return chose New Game";
+}
+
 // The menu with the arrows and Return; in play the arrows steer the ship from one edge of the field
 // to the other in 30 frames (a second) and Space fires. A tap between two frames counts once; a
 // held arrow steps the menu once.

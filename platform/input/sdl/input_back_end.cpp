@@ -75,6 +75,7 @@ void InputBackEndKeyboardState(uint8_t keys[256]) {
     const Uint8* state = SdlVideoReady() ? SDL_GetKeyboardState(&count) : nullptr;
     if (!state) return;
     for (const Row& row : kRows) {
+        if (SdlKeyIsSwitch(row.sdl)) continue;  // Alt+Enter, held: no Return
         if ((row.sdl < count && state[row.sdl]) || pressed[row.sdl]) keys[row.scan] = 0x80;
     }
 }

@@ -26,6 +26,7 @@ int gScriptHead = 0;
 int gScriptCount = 0;
 bool gKeysHeld[256] = {};
 bool gKeysPressed[256] = {};  // pressed since the last take
+bool gKeysSwitching[256] = {};  // Return pressed with Alt: the full-screen switch until let go
 bool gPadPlugged = false;
 int16_t gPadAxes[kPadAxisCount] = {};
 uint32_t gPadHeld = 0, gPadPressed = 0;
@@ -106,7 +107,8 @@ void DeliverOne(const ScriptEvent& event) {
         case Kind::KeyDown: {
             const bool repeat = gKeysHeld[event.code & 0xFF];
             gKeysHeld[event.code & 0xFF] = true;
-            gKeysPressed[event.code & 0xFF] = true;
+            if (!repeat) gKeysSwitching[event.code & 0xFF] = event.code == kKeyReturn && (event.modifiers & kModAlt);
+            if (!gKeysSwitching[event.code & 0xFF]) gKeysPressed[event.code & 0xFF] = true;
             // The modifiers were pressed for it, as on a real keyboard (where they are keys too).
             if (event.modifiers & kModShift) gKeysPressed[kKeyShift] = true;
             if (event.modifiers & kModControl) gKeysPressed[kKeyControl] = true;
@@ -119,6 +121,7 @@ void DeliverOne(const ScriptEvent& event) {
         }
         case Kind::KeyUp: {
             gKeysHeld[event.code & 0xFF] = false;
+            gKeysSwitching[event.code & 0xFF] = false;
             const int slot = TargetSlot(event.window);
             if (slot >= 0) QueueWindowMessage(slot, kMsgKeyUp, event.code, static_cast<MessageLong>(0xC0000001u));
             return;
@@ -203,6 +206,7 @@ void HeadlessEvents::Reset() {
     gScriptCount = 0;
     std::memset(gKeysHeld, 0, sizeof gKeysHeld);
     std::memset(gKeysPressed, 0, sizeof gKeysPressed);
+    std::memset(gKeysSwitching, 0, sizeof gKeysSwitching);
     gPadPlugged = false;
     std::memset(gPadAxes, 0, sizeof gPadAxes);
     gPadHeld = gPadPressed = 0;
@@ -376,7 +380,7 @@ void HeadlessEvents::TakeMouseButtons(uint8_t buttons[4]) {
 bool HeadlessEvents::KeyHeld(uint32_t virtualKey) { return virtualKey < 256 && gKeysHeld[virtualKey]; }
 
 void HeadlessEvents::TakeKeys(uint8_t down[256]) {
-    for (int i = 0; i < 256; ++i) down[i] = (gKeysHeld[i] || gKeysPressed[i]) ? 0x80 : 0;
+    for (int i = 0; i < 256; ++i) down[i] = !gKeysSwitching[i] && (gKeysHeld[i] || gKeysPressed[i]) ? 0x80 : 0;
     std::memset(gKeysPressed, 0, sizeof gKeysPressed);
 }
 

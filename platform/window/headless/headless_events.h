@@ -85,7 +85,8 @@ struct HeadlessEvents {
     static void TakeMouseButtons(uint8_t buttons[4]);
     static bool KeyHeld(uint32_t virtualKey);
     // 0x80 for each virtual key down now or pressed since the last take; the presses are then
-    // forgotten.
+    // forgotten. Return pressed with kModAlt is the full-screen switch, never a Return: it counts
+    // neither as pressed nor as held until it is let go, whenever Alt is let go (as the SDL twin).
     static void TakeKeys(uint8_t down[256]);
     // The pad: plugged in or not, its axes (by GamepadAxis), and its buttons (bit per GamepadButton)
     // down now or pressed since the last take; the presses are then forgotten.

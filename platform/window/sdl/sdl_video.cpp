@@ -103,6 +103,7 @@ static_assert(int{SDL_CONTROLLER_BUTTON_A} == int{kPadButtonA} && int{SDL_CONTRO
 
 namespace {
 bool gKeysLatched[SDL_NUM_SCANCODES] = {};
+bool gKeysSwitching[SDL_NUM_SCANCODES] = {};  // held as the full-screen switch (SdlLatchKey)
 
 constexpr int kMaxGamepads = 4;
 SDL_GameController* gPads[kMaxGamepads] = {};
@@ -115,9 +116,19 @@ int16_t Furthest(int16_t a, int16_t b) {
 }
 }  // namespace
 
-void SdlLatchKey(int scancode) {
-    if (scancode > 0 && scancode < SDL_NUM_SCANCODES) gKeysLatched[scancode] = true;
+void SdlLatchKey(int scancode, bool withAlt, bool repeat) {
+    if (scancode <= 0 || scancode >= SDL_NUM_SCANCODES) return;
+    if (!repeat) {
+        gKeysSwitching[scancode] = withAlt && (scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER);
+    }
+    if (!gKeysSwitching[scancode]) gKeysLatched[scancode] = true;
 }
+
+void SdlKeyReleased(int scancode) {
+    if (scancode > 0 && scancode < SDL_NUM_SCANCODES) gKeysSwitching[scancode] = false;
+}
+
+bool SdlKeyIsSwitch(int scancode) { return scancode > 0 && scancode < SDL_NUM_SCANCODES && gKeysSwitching[scancode]; }
 
 void SdlTakeLatchedKeys(bool* pressed, int count) {
     for (int i = 0; i < count; ++i) pressed[i] = i < SDL_NUM_SCANCODES && gKeysLatched[i];

@@ -26,8 +26,12 @@ void SdlLatchMouseButton(int sdlButton);
 uint8_t SdlTakeLatchedMouseButtons();
 
 // Keys pressed since the input back end last took them, by SDL scan code (a key tapped between two
-// reads still counts once).
-void SdlLatchKey(int scancode);
+// reads still counts once). Return or keypad Enter pressed with Alt held is the full-screen switch:
+// it is not latched, and SdlKeyIsSwitch is true for it until it is let go (SdlKeyReleased), whatever
+// becomes of Alt meanwhile, so that no read in between sees a Return.
+void SdlLatchKey(int scancode, bool withAlt, bool repeat);
+void SdlKeyReleased(int scancode);
+bool SdlKeyIsSwitch(int scancode);
 // Copies the latched keys (true for each) into `pressed` (`count` scan codes) and forgets them.
 void SdlTakeLatchedKeys(bool* pressed, int count);
 

@@ -166,7 +166,7 @@ void HandleWindowEvent(const SDL_WindowEvent& event) {
 void HandleEvent(const SDL_Event& event) {
     switch (event.type) {
         case SDL_KEYDOWN: {
-            SdlLatchKey(event.key.keysym.scancode);
+            SdlLatchKey(event.key.keysym.scancode, (event.key.keysym.mod & KMOD_ALT) != 0, event.key.repeat != 0);
             const uint32_t key = VirtualKeyOf(event.key.keysym.sym);
             const int slot = KeyboardSlot(event.key.windowID);
             if (key && slot >= 0) {
@@ -175,6 +175,7 @@ void HandleEvent(const SDL_Event& event) {
             break;
         }
         case SDL_KEYUP: {
+            SdlKeyReleased(event.key.keysym.scancode);
             const uint32_t key = VirtualKeyOf(event.key.keysym.sym);
             const int slot = KeyboardSlot(event.key.windowID);
             if (key && slot >= 0) QueueWindowMessage(slot, kMsgKeyUp, key, KeyDetails(event.key));
