@@ -116,11 +116,9 @@ int16_t Furthest(int16_t a, int16_t b) {
 }
 }  // namespace
 
-void SdlLatchKey(int scancode, bool withAlt, bool repeat) {
+void SdlLatchKey(int scancode, bool fullScreenSwitch, bool repeat) {
     if (scancode <= 0 || scancode >= SDL_NUM_SCANCODES) return;
-    if (!repeat) {
-        gKeysSwitching[scancode] = withAlt && (scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER);
-    }
+    if (!repeat) gKeysSwitching[scancode] = fullScreenSwitch;
     if (!gKeysSwitching[scancode]) gKeysLatched[scancode] = true;
 }
 

@@ -26,10 +26,10 @@ void SdlLatchMouseButton(int sdlButton);
 uint8_t SdlTakeLatchedMouseButtons();
 
 // Keys pressed since the input back end last took them, by SDL scan code (a key tapped between two
-// reads still counts once). Return or keypad Enter pressed with Alt held is the full-screen switch:
-// it is not latched, and SdlKeyIsSwitch is true for it until it is let go (SdlKeyReleased), whatever
+// reads still counts once). A first press that is the full-screen switch (Return with Alt held) is
+// not latched, and SdlKeyIsSwitch is true for its key until it is let go (SdlKeyReleased), whatever
 // becomes of Alt meanwhile, so that no read in between sees a Return.
-void SdlLatchKey(int scancode, bool withAlt, bool repeat);
+void SdlLatchKey(int scancode, bool fullScreenSwitch, bool repeat);
 void SdlKeyReleased(int scancode);
 bool SdlKeyIsSwitch(int scancode);
 // Copies the latched keys (true for each) into `pressed` (`count` scan codes) and forgets them.

@@ -166,8 +166,9 @@ void HandleWindowEvent(const SDL_WindowEvent& event) {
 void HandleEvent(const SDL_Event& event) {
     switch (event.type) {
         case SDL_KEYDOWN: {
-            SdlLatchKey(event.key.keysym.scancode, (event.key.keysym.mod & KMOD_ALT) != 0, event.key.repeat != 0);
             const uint32_t key = VirtualKeyOf(event.key.keysym.sym);
+            SdlLatchKey(event.key.keysym.scancode, key == kKeyReturn && (event.key.keysym.mod & KMOD_ALT),
+                        event.key.repeat != 0);
             const int slot = KeyboardSlot(event.key.windowID);
             if (key && slot >= 0) {
                 QueueWindowKeyDown(slot, key, ModifiersOf(event.key.keysym.mod), KeyDetails(event.key));
