@@ -61,12 +61,71 @@ LANE_INLINE bool PairsAdjacent(__m256i tx0, __m256i tx1, int n) {
     return (uint32_t(_mm256_movemask_epi8(next)) & used) == used;
 }
 
-// Bilinear texels of the first n lanes by gathering: where no lane wraps or clamps between a texel
-// and its right neighbour, each row's pair is one 32-bit read, and only the first n lanes read.
-// False (nothing read) where some lane's pair is split; the caller then reads lane by lane.
-LANE_INLINE bool GatherBilinear(Block& k, const uint8_t* texels, ptrdiff_t texPitch, int n) {
+// 0xFFFF in the first n of sixteen 16-bit lanes.
+LANE_INLINE __m256i LiveLanes(int n) {
+    return _mm256_cmpgt_epi16(_mm256_set1_epi16(int16_t(n)),
+                              _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+}
+// 0xFFFF where a 16-bit lane is at most 15.
+LANE_INLINE __m256i WithinSixteen(__m256i lanes) {
+    return _mm256_cmpeq_epi16(_mm256_max_epu16(lanes, _mm256_set1_epi16(15)), _mm256_set1_epi16(15));
+}
+
+// The bilinear pairs of the first n lanes from one texel row (`row`, its first texel), where every
+// live lane's column lies in first..first + 15 (`offsets`: each lane's column less first): the
+// row's seventeen texels from there read at once and each lane's pair picked out of them. The
+// caller keeps first + 17 within the row. Lanes past n take some pair of the seventeen.
+LANE_INLINE void PickRowPairs(const uint8_t* row, int first, __m256i offsets, __m256i (&left)[2], __m256i (&right)[2]) {
+    const uint8_t* at = row + 2 * ptrdiff_t(first);
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 2));
+    // Pair i is texel i below texel i + 1: unpacking interleaves them within 128-bit halves.
+    const __m256i lowPairs = _mm256_unpacklo_epi16(a, b), highPairs = _mm256_unpackhi_epi16(a, b);
+    const __m256i pairs0to7 = _mm256_permute2x128_si256(lowPairs, highPairs, 0x20);
+    const __m256i pairs8to15 = _mm256_permute2x128_si256(lowPairs, highPairs, 0x31);
+    const __m256i low = _mm256_set1_epi32(0xFFFF), seven = _mm256_set1_epi32(7);
+    for (int half = 0; half < 2; ++half) {
+        const __m256i index = Widen(offsets, half);
+        const __m256i pair = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(pairs0to7, index),
+                                                _mm256_permutevar8x32_epi32(pairs8to15, index),
+                                                _mm256_cmpgt_epi32(index, seven));
+        left[half] = _mm256_and_si256(pair, low);
+        right[half] = _mm256_srli_epi32(pair, 16);
+    }
+}
+
+// Bilinear texels of the first n lanes picked from runs of their texel rows, where every live lane
+// is on the same two rows (a row of a sheet seen edge on, or of a picture) and
+// the columns lie within sixteen of each other, as GatherFromRows picks them; false (nothing read)
+// elsewhere. `tx0` holds the lanes' left columns, each pair adjacent.
+LANE_INLINE bool PickBilinear(Block& k, const uint8_t* texels, ptrdiff_t texPitch, int n, int texWidth, __m256i tx0) {
+    if (texWidth < 17) return false;
+    const int row0 = k.ty0[0], row1 = k.ty1[0];
+    const int first = std::min<int>(std::min(k.tx0[0], k.tx0[n - 1]), texWidth - 17);
+    const __m256i offsets = _mm256_sub_epi16(tx0, _mm256_set1_epi16(int16_t(first)));
+    const __m256i served = _mm256_and_si256(
+        _mm256_and_si256(_mm256_cmpeq_epi16(LoadLanes(k.ty0, n), _mm256_set1_epi16(int16_t(row0))),
+                         _mm256_cmpeq_epi16(LoadLanes(k.ty1, n), _mm256_set1_epi16(int16_t(row1)))),
+        WithinSixteen(offsets));
+    if (_mm256_movemask_epi8(_mm256_andnot_si256(served, LiveLanes(n))) != 0) return false;
+    __m256i t[4][2];
+    PickRowPairs(texels + row0 * texPitch, first, offsets, t[0], t[1]);
+    PickRowPairs(texels + row1 * texPitch, first, offsets, t[2], t[3]);
+    LaneArray* out[4] = {&k.t00, &k.t10, &k.t01, &k.t11};
+    for (int i = 0; i < 4; ++i) {
+        Avx2Lanes::OfRegister(_mm256_permute4x64_epi64(_mm256_packus_epi32(t[i][0], t[i][1]), 0xD8)).Store(out[i]->v);
+    }
+    return true;
+}
+
+// Bilinear texels of the first n lanes, picked (PickBilinear) or gathered: where no lane wraps or
+// clamps between a texel and its right neighbour, each row's pair is one 32-bit read, and only the
+// first n lanes read. False (nothing read) where some lane's pair is split; the caller then reads
+// lane by lane.
+LANE_INLINE bool GatherBilinear(Block& k, const uint8_t* texels, ptrdiff_t texPitch, int n, int texWidth) {
     const __m256i tx0 = LoadLanes(k.tx0, n);
     if (!PairsAdjacent(tx0, LoadLanes(k.tx1, n), n)) return false;
+    if (PickBilinear(k, texels, texPitch, n, texWidth, tx0)) return true;
     const __m256i pitch = _mm256_set1_epi32(int(texPitch));
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const int* base = reinterpret_cast<const int*>(texels);
@@ -108,7 +167,7 @@ LANE_INLINE __m256i GatherTexels(const uint8_t* texels, __m256i offset, __m256i 
 // from `texels`): each row's pair in one 32-bit read where no lane's pair is split, else each texel
 // alone. With kLowerOnly (bilinear), row1's alone.
 template <bool kBilinear, bool kLowerOnly>
-LANE_INLINE void GatherFromRows(Block& k, const uint8_t* texels, ptrdiff_t row0, ptrdiff_t row1, int n) {
+LANE_INLINE void GatherFromRows(Block& k, const uint8_t* texels, ptrdiff_t row0, ptrdiff_t row1, int n, int texWidth) {
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i tx0 = LoadLanes(k.tx0, n);
     const int* base = reinterpret_cast<const int*>(texels);
@@ -122,6 +181,22 @@ LANE_INLINE void GatherFromRows(Block& k, const uint8_t* texels, ptrdiff_t row0,
     }
     const __m256i low = _mm256_set1_epi32(0xFFFF);
     constexpr int firstRow = kBilinear && kLowerOnly ? 1 : 0;
+    LaneArray* out[4] = {&k.t00, &k.t10, &k.t01, &k.t11};
+    if (kBilinear && pairs && texWidth >= 17) {
+        // Where the live lanes' columns lie within sixteen of each other (a picture drawn about as
+        // large as its texture, or larger), two reads of a row and a pick serve for its gathers.
+        const int first = std::min<int>(std::min(k.tx0[0], k.tx0[n - 1]), texWidth - 17);
+        const __m256i offsets = _mm256_sub_epi16(tx0, _mm256_set1_epi16(int16_t(first)));
+        if (_mm256_movemask_epi8(_mm256_andnot_si256(WithinSixteen(offsets), LiveLanes(n))) == 0) {
+            for (int r = firstRow; r < 2; ++r) {
+                PickRowPairs(texels + (r == 0 ? row0 : row1), first, offsets, t[2 * r], t[2 * r + 1]);
+            }
+            for (int i = 2 * firstRow; i < 4; ++i) {
+                Avx2Lanes::OfRegister(_mm256_permute4x64_epi64(_mm256_packus_epi32(t[i][0], t[i][1]), 0xD8)).Store(out[i]->v);
+            }
+            return;
+        }
+    }
     for (int half = 0; half < (n > 8 ? 2 : 1); ++half) {
         const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - 8 * half), lanes);
         const __m256i columns0 = _mm256_slli_epi32(Widen(tx0, half), 1);
@@ -142,7 +217,6 @@ LANE_INLINE void GatherFromRows(Block& k, const uint8_t* texels, ptrdiff_t row0,
             }
         }
     }
-    LaneArray* out[4] = {&k.t00, &k.t10, &k.t01, &k.t11};
     for (int i = 2 * firstRow; i < (kBilinear ? 4 : 1); ++i) {
         Avx2Lanes::OfRegister(_mm256_permute4x64_epi64(_mm256_packus_epi32(t[i][0], t[i][1]), 0xD8)).Store(out[i]->v);
     }
@@ -160,10 +234,10 @@ struct Avx2Loops {
     // serves. False (nothing read) where the texture is too large for 32-bit offsets, or where
     // reading lane by lane costs less: four reads a lane, and pairs for eight lanes or fewer.
     template <bool kBilinear>
-    LANE_INLINE static bool Gather(Block& k, const uint8_t* texels, ptrdiff_t texPitch, int n) {
+    LANE_INLINE static bool Gather(Block& k, const uint8_t* texels, ptrdiff_t texPitch, int n, int texWidth) {
         if (texPitch >= 65536) return false;
         if constexpr (kBilinear) {
-            return n > 8 && GatherBilinear(k, texels, texPitch, n);
+            return n > 8 && GatherBilinear(k, texels, texPitch, n, texWidth);
         } else {
             const __m256i pitch = _mm256_set1_epi32(int(texPitch));
             const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
@@ -205,12 +279,12 @@ struct Avx2Loops {
     // lowerOnly (bilinear), row1's texels alone.
     template <bool kBilinear>
     LANE_INLINE static bool GatherRows(Block& k, const uint8_t* texels, ptrdiff_t texPitch, ptrdiff_t row0, ptrdiff_t row1,
-                                       int n, bool lowerOnly) {
+                                       int n, int texWidth, bool lowerOnly) {
         if (texPitch >= 65536) return false;
         if (kBilinear && lowerOnly) {
-            GatherFromRows<kBilinear, true>(k, texels, row0, row1, n);
+            GatherFromRows<kBilinear, true>(k, texels, row0, row1, n, texWidth);
         } else {
-            GatherFromRows<kBilinear, false>(k, texels, row0, row1, n);
+            GatherFromRows<kBilinear, false>(k, texels, row0, row1, n, texWidth);
         }
         return true;
     }

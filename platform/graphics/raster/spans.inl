@@ -255,7 +255,7 @@ LANE_INLINE void DrawBlock(Block& k, const Channels& channels, const BlockJob& j
                 }
                 if constexpr (Loops::kGathers) {
                     fetched = Loops::template GatherRows<kBilinear>(k, j.texels, j.texPitch, j.texRow0, j.texRow1, j.n,
-                                                                    lowerOnly);
+                                                                    j.texWidth, lowerOnly);
                 }
                 if (!fetched) ReadTexelRows<kBilinear>(k, j.texels + j.texRow0, j.texels + j.texRow1, j.n, lowerOnly);
                 if constexpr (kPairTerms) {
@@ -281,7 +281,7 @@ LANE_INLINE void DrawBlock(Block& k, const Channels& channels, const BlockJob& j
                 }
             }
         } else {
-            if constexpr (Loops::kGathers) fetched = Loops::template Gather<kBilinear>(k, j.texels, j.texPitch, j.n);
+            if constexpr (Loops::kGathers) fetched = Loops::template Gather<kBilinear>(k, j.texels, j.texPitch, j.n, j.texWidth);
             if (!fetched) ReadTexels<kBilinear>(k, j.texels, j.texPitch, j.n);
             if constexpr (kAddsNothingSkips) {
                 if (TexelsAddNothing<L, kLanes, kKey, kBilinear>(k, j.key, j.n)) return;

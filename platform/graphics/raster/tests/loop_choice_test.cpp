@@ -114,6 +114,12 @@ TEST(RasterLoopChoice, Avx2AndSse2SpansDrawTheSamePixels) {
             s.q = {uniform(0.5, 2.0), uniform(-0.01, 0.01), uniform(-0.01, 0.01)};
             s.uq = {uniform(-2.0, 2.0), uniform(-0.2, 0.2), uniform(-0.2, 0.2)};
             s.vq = {uniform(-2.0, 2.0), uniform(-0.2, 0.2), uniform(-0.2, 0.2)};
+            if (trial % 4 == 1) {
+                // Every pixel of the span on the same texel rows, the columns close together: a row
+                // of a sheet seen edge on, whose texels the wide loops read as runs of a row.
+                s.q.dx = s.vq.dx = 0.0;
+                s.uq.dx = uniform(-0.03, 0.03);
+            }
             s.red = colourPlane(trial);
             s.green = colourPlane(trial + 1);
             s.blue = colourPlane(trial + 2);

@@ -219,6 +219,12 @@ TEST(RasterRectangles, SeparableTexturesDrawAsTheirRowsDo) {
         {"far coordinates", 4, 4, 2, 50, 64, {1, 0, 0}, {-9e5, 4e4, 0}, {7e5, 0, -3e4}},
         {"perspective-free q", 32, 16, 5, 69, 70, {0.25, 0, 0}, {0.1, 0.003, 0}, {0.2, 0, 0.002}},
         {"not separable", 8, 8, 3, 75, 80, {1, 0.01, 0.02}, {0.1, 0.02, 0.001}, {0.2, 0.003, 0.02}},
+        // Wide textures: a block's columns within sixteen texels of each other (read as one run of
+        // the row), up against the texture's right edge, and spread wider (gathered).
+        {"wide, magnified", 64, 64, 3, 75, 80, {1, 0, 0}, {-0.01, 1.0 / 110, 0}, {0.1, 0, 1.0 / 100}},
+        {"wide, at the right edge", 64, 64, 3, 75, 80, {1, 0, 0}, {0.55, 1.0 / 150, 0}, {0.3, 0, 1.0 / 90}},
+        {"wide, minified", 64, 64, 3, 75, 80, {1, 0, 0}, {0.02, 1.0 / 40, 0}, {0.0, 0, 1.0 / 30}},
+        {"seventeen wide", 17, 9, 0, 77, 80, {1, 0, 0}, {0.0, 1.0 / 70, 0}, {0.2, 0, 0.05}},
     };
     struct Colours {
         Plane red, green, blue, alpha;
