@@ -94,38 +94,40 @@ LANE_INLINE void PickRowPairs(const uint8_t* row, int first, __m256i offsets, __
     }
 }
 
-// Bilinear texels of the first n lanes picked from runs of their texel rows, where every live lane
-// is on the same two rows (a row of a sheet seen edge on, or of a picture) and
-// the columns lie within sixteen of each other, as GatherFromRows picks them; false (nothing read)
-// elsewhere. `tx0` holds the lanes' left columns, each pair adjacent.
-LANE_INLINE bool PickBilinear(Block& k, const uint8_t* texels, ptrdiff_t texPitch, int n, int texWidth, __m256i tx0) {
+// The bilinear texels of the first n lanes from texel rows at byte offsets row0 and row1 (from
+// `texels`; with firstRow 1, row1's alone), picked from runs of the rows where every lane in
+// `sharedRows` (0xFFFF where the lane is on those rows) and live has its column within sixteen of
+// the others: a flare or a picture drawn about as large as its texture or larger, a row of a sheet
+// seen edge on. False (nothing read) elsewhere. `tx0` holds the lanes' left columns, each pair
+// adjacent.
+LANE_INLINE bool PickBilinear(Block& k, const uint8_t* texels, ptrdiff_t row0, ptrdiff_t row1, int firstRow, int n,
+                              int texWidth, __m256i tx0, __m256i sharedRows) {
     if (texWidth < 17) return false;
-    const int row0 = k.ty0[0], row1 = k.ty1[0];
+    // The run starts at the lowest column, but no later than seventeen texels before the row's end.
     const int first = std::min<int>(std::min(k.tx0[0], k.tx0[n - 1]), texWidth - 17);
     const __m256i offsets = _mm256_sub_epi16(tx0, _mm256_set1_epi16(int16_t(first)));
-    const __m256i served = _mm256_and_si256(
-        _mm256_and_si256(_mm256_cmpeq_epi16(LoadLanes(k.ty0, n), _mm256_set1_epi16(int16_t(row0))),
-                         _mm256_cmpeq_epi16(LoadLanes(k.ty1, n), _mm256_set1_epi16(int16_t(row1)))),
-        WithinSixteen(offsets));
+    const __m256i served = _mm256_and_si256(sharedRows, WithinSixteen(offsets));
     if (_mm256_movemask_epi8(_mm256_andnot_si256(served, LiveLanes(n))) != 0) return false;
     __m256i t[4][2];
-    PickRowPairs(texels + row0 * texPitch, first, offsets, t[0], t[1]);
-    PickRowPairs(texels + row1 * texPitch, first, offsets, t[2], t[3]);
+    for (int r = firstRow; r < 2; ++r) PickRowPairs(texels + (r == 0 ? row0 : row1), first, offsets, t[2 * r], t[2 * r + 1]);
     LaneArray* out[4] = {&k.t00, &k.t10, &k.t01, &k.t11};
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 2 * firstRow; i < 4; ++i) {
         Avx2Lanes::OfRegister(_mm256_permute4x64_epi64(_mm256_packus_epi32(t[i][0], t[i][1]), 0xD8)).Store(out[i]->v);
     }
     return true;
 }
 
-// Bilinear texels of the first n lanes, picked (PickBilinear) or gathered: where no lane wraps or
-// clamps between a texel and its right neighbour, each row's pair is one 32-bit read, and only the
-// first n lanes read. False (nothing read) where some lane's pair is split; the caller then reads
-// lane by lane.
+// Bilinear texels of the first n lanes, picked where PickBilinear serves, else gathered: where no
+// lane wraps or clamps between a texel and its right neighbour, each row's pair is one 32-bit read,
+// and only the first n lanes read. False (nothing read) where some lane's pair is split; the caller
+// then reads lane by lane.
 LANE_INLINE bool GatherBilinear(Block& k, const uint8_t* texels, ptrdiff_t texPitch, int n, int texWidth) {
     const __m256i tx0 = LoadLanes(k.tx0, n);
     if (!PairsAdjacent(tx0, LoadLanes(k.tx1, n), n)) return false;
-    if (PickBilinear(k, texels, texPitch, n, texWidth, tx0)) return true;
+    const int row0 = k.ty0[0], row1 = k.ty1[0];
+    const __m256i sharedRows = _mm256_and_si256(_mm256_cmpeq_epi16(LoadLanes(k.ty0, n), _mm256_set1_epi16(int16_t(row0))),
+                                                _mm256_cmpeq_epi16(LoadLanes(k.ty1, n), _mm256_set1_epi16(int16_t(row1))));
+    if (PickBilinear(k, texels, row0 * texPitch, row1 * texPitch, 0, n, texWidth, tx0, sharedRows)) return true;
     const __m256i pitch = _mm256_set1_epi32(int(texPitch));
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const int* base = reinterpret_cast<const int*>(texels);
@@ -181,21 +183,8 @@ LANE_INLINE void GatherFromRows(Block& k, const uint8_t* texels, ptrdiff_t row0,
     }
     const __m256i low = _mm256_set1_epi32(0xFFFF);
     constexpr int firstRow = kBilinear && kLowerOnly ? 1 : 0;
-    LaneArray* out[4] = {&k.t00, &k.t10, &k.t01, &k.t11};
-    if (kBilinear && pairs && texWidth >= 17) {
-        // Where the live lanes' columns lie within sixteen of each other (a picture drawn about as
-        // large as its texture, or larger), two reads of a row and a pick serve for its gathers.
-        const int first = std::min<int>(std::min(k.tx0[0], k.tx0[n - 1]), texWidth - 17);
-        const __m256i offsets = _mm256_sub_epi16(tx0, _mm256_set1_epi16(int16_t(first)));
-        if (_mm256_movemask_epi8(_mm256_andnot_si256(WithinSixteen(offsets), LiveLanes(n))) == 0) {
-            for (int r = firstRow; r < 2; ++r) {
-                PickRowPairs(texels + (r == 0 ? row0 : row1), first, offsets, t[2 * r], t[2 * r + 1]);
-            }
-            for (int i = 2 * firstRow; i < 4; ++i) {
-                Avx2Lanes::OfRegister(_mm256_permute4x64_epi64(_mm256_packus_epi32(t[i][0], t[i][1]), 0xD8)).Store(out[i]->v);
-            }
-            return;
-        }
+    if (kBilinear && pairs && PickBilinear(k, texels, row0, row1, firstRow, n, texWidth, tx0, _mm256_set1_epi16(-1))) {
+        return;
     }
     for (int half = 0; half < (n > 8 ? 2 : 1); ++half) {
         const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - 8 * half), lanes);
@@ -217,6 +206,7 @@ LANE_INLINE void GatherFromRows(Block& k, const uint8_t* texels, ptrdiff_t row0,
             }
         }
     }
+    LaneArray* out[4] = {&k.t00, &k.t10, &k.t01, &k.t11};
     for (int i = 2 * firstRow; i < (kBilinear ? 4 : 1); ++i) {
         Avx2Lanes::OfRegister(_mm256_permute4x64_epi64(_mm256_packus_epi32(t[i][0], t[i][1]), 0xD8)).Store(out[i]->v);
     }
