@@ -53,18 +53,16 @@ LANE_INLINE __m256i LoadLanes(const LaneArray& l, int n) {
                  : _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(l.v)));
 }
 
+// Whether a 16-bit lane mask holds in every one of the first n lanes.
+LANE_INLINE bool AllOfFirst(__m256i mask, int n) {
+    const uint32_t used = n >= 16 ? 0xFFFFFFFFu : (1u << (2 * n)) - 1;
+    return (uint32_t(_mm256_movemask_epi8(mask)) & used) == used;
+}
+
 // Whether every one of the first n lanes' right texel column is its left one plus one, so that the
 // pair is one 32-bit read.
 LANE_INLINE bool PairsAdjacent(__m256i tx0, __m256i tx1, int n) {
-    const __m256i next = _mm256_cmpeq_epi16(tx1, _mm256_add_epi16(tx0, _mm256_set1_epi16(1)));
-    const uint32_t used = n >= 16 ? 0xFFFFFFFFu : (1u << (2 * n)) - 1;
-    return (uint32_t(_mm256_movemask_epi8(next)) & used) == used;
-}
-
-// 0xFFFF in the first n of sixteen 16-bit lanes.
-LANE_INLINE __m256i LiveLanes(int n) {
-    return _mm256_cmpgt_epi16(_mm256_set1_epi16(int16_t(n)),
-                              _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+    return AllOfFirst(_mm256_cmpeq_epi16(tx1, _mm256_add_epi16(tx0, _mm256_set1_epi16(1))), n);
 }
 // 0xFFFF where a 16-bit lane is at most 15.
 LANE_INLINE __m256i WithinSixteen(__m256i lanes) {
@@ -106,8 +104,7 @@ LANE_INLINE bool PickBilinear(Block& k, const uint8_t* texels, ptrdiff_t row0, p
     // The run starts at the lowest column, but no later than seventeen texels before the row's end.
     const int first = std::min<int>(std::min(k.tx0[0], k.tx0[n - 1]), texWidth - 17);
     const __m256i offsets = _mm256_sub_epi16(tx0, _mm256_set1_epi16(int16_t(first)));
-    const __m256i served = _mm256_and_si256(sharedRows, WithinSixteen(offsets));
-    if (_mm256_movemask_epi8(_mm256_andnot_si256(served, LiveLanes(n))) != 0) return false;
+    if (!AllOfFirst(_mm256_and_si256(sharedRows, WithinSixteen(offsets)), n)) return false;
     __m256i t[4][2];
     for (int r = firstRow; r < 2; ++r) PickRowPairs(texels + (r == 0 ? row0 : row1), first, offsets, t[2 * r], t[2 * r + 1]);
     LaneArray* out[4] = {&k.t00, &k.t10, &k.t01, &k.t11};
@@ -124,15 +121,15 @@ LANE_INLINE bool PickBilinear(Block& k, const uint8_t* texels, ptrdiff_t row0, p
 LANE_INLINE bool GatherBilinear(Block& k, const uint8_t* texels, ptrdiff_t texPitch, int n, int texWidth) {
     const __m256i tx0 = LoadLanes(k.tx0, n);
     if (!PairsAdjacent(tx0, LoadLanes(k.tx1, n), n)) return false;
+    const __m256i rowLanes[2] = {LoadLanes(k.ty0, n), LoadLanes(k.ty1, n)};
     const int row0 = k.ty0[0], row1 = k.ty1[0];
-    const __m256i sharedRows = _mm256_and_si256(_mm256_cmpeq_epi16(LoadLanes(k.ty0, n), _mm256_set1_epi16(int16_t(row0))),
-                                                _mm256_cmpeq_epi16(LoadLanes(k.ty1, n), _mm256_set1_epi16(int16_t(row1))));
+    const __m256i sharedRows = _mm256_and_si256(_mm256_cmpeq_epi16(rowLanes[0], _mm256_set1_epi16(int16_t(row0))),
+                                                _mm256_cmpeq_epi16(rowLanes[1], _mm256_set1_epi16(int16_t(row1))));
     if (PickBilinear(k, texels, row0 * texPitch, row1 * texPitch, 0, n, texWidth, tx0, sharedRows)) return true;
     const __m256i pitch = _mm256_set1_epi32(int(texPitch));
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const int* base = reinterpret_cast<const int*>(texels);
     __m256i pairs[2][2] = {};  // [row][half]
-    const __m256i rowLanes[2] = {LoadLanes(k.ty0, n), LoadLanes(k.ty1, n)};
     for (int half = 0; half < (n > 8 ? 2 : 1); ++half) {
         const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - 8 * half), lanes);
         const __m256i columns = _mm256_slli_epi32(Widen(tx0, half), 1);
