@@ -2,6 +2,7 @@
 // space, the raster state from the device states, and the draw calls.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -122,6 +123,36 @@ inline Float4 Sqrt(Float4 v) { return Float4{std::sqrt(v[0]), std::sqrt(v[1]), s
 #endif
 inline float Lane(Float4 v, int i) { return v[i]; }
 
+using Uint4 = uint32_t __attribute__((vector_size(16)));
+// PackUnitColour of every lane: each channel held to 0..1 as std::clamp holds it (NaN stays NaN),
+// times 255, plus a half, truncated. The conversion gives 0x80000000 for NaN and the channel's
+// mask makes that 0, as the scalar conversion's low bits are; every other value is 0..255.
+Uint4 PackUnitColours(float a, Float4 r, Float4 g, Float4 b) {
+    const Float4 zero = Splat(0.0f, Float4{}), one = Splat(1.0f, Float4{});
+    const auto channel = [&](Float4 c) {
+        const Float4 held = Select(Less(c, zero), zero, Select(Less(one, c), one, c));
+        const Float4 scaled = held * Splat(255.0f, zero) + Splat(0.5f, zero);
+#if defined(__SSE2__)
+        const Uint4 whole = Uint4(_mm_cvttps_epi32(__m128(scaled)));
+#else
+        Uint4 whole;
+        for (int i = 0; i < 4; ++i) whole[i] = scaled[i] == scaled[i] ? uint32_t(scaled[i]) : 0u;
+#endif
+        return whole & 0xFFu;
+    };
+    return (Uint4{} + (PackUnitColour(a, 0.0f, 0.0f, 0.0f))) | channel(r) << 16 | channel(g) << 8 | channel(b);
+}
+
+// Four 16-byte rows {x[i], y[i], z[i], w[i]} of four lanes, written to rows `stride` bytes apart.
+void StoreTransposed(Float4 x, Float4 y, Float4 z, Float4 w, int lanes, void* first, size_t stride) {
+    const Float4 xy01 = __builtin_shufflevector(x, y, 0, 4, 1, 5), xy23 = __builtin_shufflevector(x, y, 2, 6, 3, 7);
+    const Float4 zw01 = __builtin_shufflevector(z, w, 0, 4, 1, 5), zw23 = __builtin_shufflevector(z, w, 2, 6, 3, 7);
+    const Float4 rows[4] = {__builtin_shufflevector(xy01, zw01, 0, 1, 4, 5), __builtin_shufflevector(xy01, zw01, 2, 3, 6, 7),
+                            __builtin_shufflevector(xy23, zw23, 0, 1, 4, 5), __builtin_shufflevector(xy23, zw23, 2, 3, 6, 7)};
+    auto* out = static_cast<unsigned char*>(first);
+    for (int i = 0; i < lanes; ++i) std::memcpy(out + i * stride, &rows[i], sizeof rows[i]);
+}
+
 // A field of the first `lanes` (1 to 4) of four consecutive vertices; lanes past them repeat the
 // last one, so that nothing past the array is read.
 Float4 Field(const ModelVertex* v, int lanes, float ModelVertex::*field) {
@@ -219,24 +250,23 @@ void RenderDevice::ProcessFourVertices(const ModelVertex* source, int lanes, boo
         }
     }
 
+    static_assert(offsetof(raster::Vertex, x) == 0 && offsetof(raster::Vertex, y) == 4 && offsetof(raster::Vertex, z) == 8 &&
+                  offsetof(raster::Vertex, rhw) == 12 && sizeof(ClipPosition) == 16 && offsetof(ClipPosition, w) == 12);
+    StoreTransposed(sx, sy, sz, rhw, lanes, screen, sizeof(raster::Vertex));
+    if (clip) StoreTransposed(cx, cy, cz, cw, lanes, clip, sizeof(ClipPosition));
+    const Uint4 diffuse = lit ? PackUnitColours(material_.diffuse.a, colour[0], colour[1], colour[2]) : Uint4{} + 0xFFFFFFFFu;
     for (int i = 0; i < lanes; ++i) {
         raster::Vertex& out = screen[i];
-        out.x = Lane(sx, i);
-        out.y = Lane(sy, i);
-        out.z = Lane(sz, i);
-        out.rhw = Lane(rhw, i);
         out.u = source[i].u;
         out.v = source[i].v;
         out.specular = 0;
-        if (clip) clip[i] = ClipPosition{Lane(cx, i), Lane(cy, i), Lane(cz, i), Lane(cw, i)};
+        out.diffuse = diffuse[i];
         if (extents) {
             extents_[0] = std::min(extents_[0], out.x);
             extents_[1] = std::min(extents_[1], out.y);
             extents_[2] = std::max(extents_[2], out.x);
             extents_[3] = std::max(extents_[3], out.y);
         }
-        out.diffuse = lit ? PackUnitColour(material_.diffuse.a, Lane(colour[0], i), Lane(colour[1], i), Lane(colour[2], i))
-                          : 0xFFFFFFFFu;
     }
 }
 

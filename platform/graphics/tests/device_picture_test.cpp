@@ -156,6 +156,9 @@ TEST_F(DevicePictureTest, VertexLightingFollowsTheFixedFunctionFormula) {
              d->LightEnable(0, false);
          }, 0xFF000000},
         {"alpha is the diffuse alpha", [&](RenderDevice* d) { material(d, 1, 1, 0, 0.5f); }, 0x80000000},
+        {"a negative sum holds at black", [&](RenderDevice* d) { material(d, 1, 1, -0.5f, 1); }, 0xFF000000},
+        {"a sum that is not a number packs as 0", [&](RenderDevice* d) { material(d, 1, 1, std::nanf(""), 1); }, 0xFF000000},
+        {"a channel rounds to the nearest level", [&](RenderDevice* d) { material(d, 1, 1, 0.5f / 255 + 1e-4f, 1); }, 0xFF010101},
         {"normals are not renormalised under scale", [&](RenderDevice* d) {
              material(d, 0.8f, 0, 0, 1);
              light(d, 0, Directional(1));
