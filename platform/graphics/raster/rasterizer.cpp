@@ -60,13 +60,16 @@ struct PlaneBasis {
           inverse(inverseArea) {}
 };
 
-Plane MakePlane(const PlaneBasis& b, double a0, double a1, double a2) {
-    Plane p;
-    const double da1 = a1 - a0, da2 = a2 - a0;
-    p.dx = (da1 * b.ey2 - da2 * b.ey1) * b.inverse;
-    p.dy = (da2 * b.ex1 - da1 * b.ex2) * b.inverse;
-    p.base = a0 - p.dx * b.x0 - p.dy * b.y0;
-    return p;
+// Two planes at once, each lane the very operations of the one-plane form, from their values at
+// the three corners (first plane in lane 0).
+using Double2 = double __attribute__((vector_size(16)));
+void MakePlanes(const PlaneBasis& b, Double2 a0, Double2 a1, Double2 a2, Plane& first, Plane& second) {
+    const Double2 da1 = a1 - a0, da2 = a2 - a0;
+    const Double2 dx = (da1 * b.ey2 - da2 * b.ey1) * b.inverse;
+    const Double2 dy = (da2 * b.ex1 - da1 * b.ex2) * b.inverse;
+    const Double2 base = a0 - dx * b.x0 - dy * b.y0;
+    first = Plane{base[0], dx[0], dy[0]};
+    second = Plane{base[1], dx[1], dy[1]};
 }
 
 // A triangle's corners: as given, and snapped where all lie within the guard band.
@@ -162,34 +165,44 @@ SpanFn SetUpPlanes(DrawContext& context, const Corners& c) {
     const PlaneBasis basis(c.x, c.y, 1.0 / c.det);
     Setup& s = context.setup;
     TexMode tex = TexMode::None;
+    // The planes in pairs: (q, u/w) and (v/w, z), (red, green) and (blue, alpha). A plane the draw
+    // does not use is worked out from zeros and not kept.
+    const bool depth = state.depthTest || state.depthWrite;
+    const auto depthAt = [depth](const Vertex& v) { return depth && std::isfinite(v.z) ? double(v.z) : 0.0; };
     if (context.textured) {
         double q[3], u[3], w[3];
         TextureValues(c, q, u, w);
-        s.q = MakePlane(basis, q[0], q[1], q[2]);
-        s.uq = MakePlane(basis, u[0] * q[0], u[1] * q[1], u[2] * q[2]);
-        s.vq = MakePlane(basis, w[0] * q[0], w[1] * q[1], w[2] * q[2]);
+        MakePlanes(basis, Double2{q[0], u[0] * q[0]}, Double2{q[1], u[1] * q[1]}, Double2{q[2], u[2] * q[2]}, s.q, s.uq);
+        Plane z;
+        MakePlanes(basis, Double2{w[0] * q[0], depthAt(v0)}, Double2{w[1] * q[1], depthAt(v1)},
+                   Double2{w[2] * q[2], depthAt(v2)}, s.vq, z);
+        if (depth) s.z = z;
         tex = PickFilter(s, state, c, u, w);
+    } else if (depth) {
+        Plane unused;
+        MakePlanes(basis, Double2{depthAt(v0), 0.0}, Double2{depthAt(v1), 0.0}, Double2{depthAt(v2), 0.0}, s.z, unused);
     }
     context.spanIndex = context.spanBase + SpanIndex(tex, Address::Wrap, false, Blend::Opaque, DepthMode::None);
     SpanFn span = context.spans[context.spanIndex];
 
-    if (state.depthTest || state.depthWrite) {
-        s.z = MakePlane(basis, std::isfinite(v0.z) ? v0.z : 0.0, std::isfinite(v1.z) ? v1.z : 0.0,
-                        std::isfinite(v2.z) ? v2.z : 0.0);
-    }
     const bool diffuseColour = !context.textured || state.colour != ColourSource::Texture;
-    if (diffuseColour) {
-        s.red = MakePlane(basis, Channel(v0.diffuse, 16), Channel(v1.diffuse, 16), Channel(v2.diffuse, 16));
-        s.green = MakePlane(basis, Channel(v0.diffuse, 8), Channel(v1.diffuse, 8), Channel(v2.diffuse, 8));
-        s.blue = MakePlane(basis, Channel(v0.diffuse, 0), Channel(v1.diffuse, 0), Channel(v2.diffuse, 0));
-    } else {
-        s.red = s.green = s.blue = Plane{255.0, 0.0, 0.0};
+    const bool diffuseAlpha = state.alpha == AlphaSource::Diffuse;
+    if (diffuseColour || diffuseAlpha) {
+        const auto channels = [](const Vertex& v, int first, int second) {
+            return Double2{Channel(v.diffuse, first), Channel(v.diffuse, second)};
+        };
+        Plane red, green, blue, alpha;
+        MakePlanes(basis, channels(v0, 16, 8), channels(v1, 16, 8), channels(v2, 16, 8), red, green);
+        MakePlanes(basis, channels(v0, 0, 24), channels(v1, 0, 24), channels(v2, 0, 24), blue, alpha);
+        if (diffuseColour) {
+            s.red = red;
+            s.green = green;
+            s.blue = blue;
+        }
+        if (diffuseAlpha) s.alpha = alpha;
     }
-    if (state.alpha == AlphaSource::Diffuse) {
-        s.alpha = MakePlane(basis, Channel(v0.diffuse, 24), Channel(v1.diffuse, 24), Channel(v2.diffuse, 24));
-    } else {
-        s.alpha = Plane{255.0, 0.0, 0.0};
-    }
+    if (!diffuseColour) s.red = s.green = s.blue = Plane{255.0, 0.0, 0.0};
+    if (!diffuseAlpha) s.alpha = Plane{255.0, 0.0, 0.0};
 
     // A triangle of one colour and alpha needs no per-pixel colour at all.
     const auto flat = [](const Plane& p) { return p.dx == 0 && p.dy == 0; };
