@@ -616,6 +616,35 @@ inline uint32_t SourceCorner(const uint16_t* indices, uint32_t i, uint32_t n, bo
     if (turn && corner != 0 && first + 2 < n) return indices[first + (corner == 1 ? 2 : 1)];
     return indices[i];
 }
+
+// With drawing threads, the record's lines are read by other cores as soon as they are handed out
+// and stay in their caches, so a plain store into such a line a frame later first waits for every
+// other copy of it to be dropped. The record's vertices (most of its bytes, and whole 16-byte
+// pieces) are streamed instead: written around the caches, to be read from memory by whichever
+// thread draws them. The fence before each hand-out makes the streamed stores visible to the
+// threads that read them. (The indices were tried too: a draw's few indices share their lines with
+// its neighbours', and streaming them gained nothing.)
+void StreamOut(void* to, const void* from, size_t bytes) {
+#if defined(__SSE2__)
+    auto* out = static_cast<unsigned char*>(to);
+    const auto* in = static_cast<const unsigned char*>(from);
+    const size_t head = std::min(bytes, size_t((16 - (reinterpret_cast<uintptr_t>(out) & 15)) & 15));
+    std::memcpy(out, in, head);
+    size_t done = head;
+    for (; done + 16 <= bytes; done += 16) {
+        _mm_stream_si128(reinterpret_cast<__m128i*>(out + done),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + done)));
+    }
+    std::memcpy(out + done, in + done, bytes - done);
+#else
+    std::memcpy(to, from, bytes);
+#endif
+}
+void StreamFence() {
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
+}
 }  // namespace
 
 bool RenderDevice::AllocateRecord() {
@@ -673,11 +702,16 @@ void RenderDevice::Record(const raster::State& state, const raster::Vertex* vert
         }
         raster::Vertex* toVertices = recordedVertices_.get() + vertexUsed_;
         uint16_t* toIndices = recordedIndices_.get() + indexUsed_;
+        const bool stream = drawingThreads_ > 1;
         if (vertexCount <= n) {
             // A whole draw with no more vertices than corners (a model, a shard, a clipped polygon's
             // fan) copies them all as they are: at most the few it does not use, where renumbering
             // would look up every corner. The rows are bounded from the caller's own copy.
-            std::memcpy(toVertices, vertices, vertexCount * sizeof(raster::Vertex));
+            if (stream) {
+                StreamOut(toVertices, vertices, vertexCount * sizeof(raster::Vertex));
+            } else {
+                std::memcpy(toVertices, vertices, vertexCount * sizeof(raster::Vertex));
+            }
             command.vertices = vertices;
             command.vertexCount = static_cast<int>(vertexCount);
             command.indices = toIndices;
@@ -729,7 +763,12 @@ void RenderDevice::Record(const raster::State& state, const raster::Vertex* vert
             if (remapStamp_[source] != remapGeneration_) {
                 remapStamp_[source] = remapGeneration_;
                 remapIndex_[source] = static_cast<uint16_t>(used);
-                toVertices[used++] = vertices[source];
+                if (stream) {
+                    StreamOut(toVertices + used, &vertices[source], sizeof(raster::Vertex));
+                } else {
+                    toVertices[used] = vertices[source];
+                }
+                ++used;
             }
             toIndices[i] = remapIndex_[source];
         }
@@ -781,6 +820,7 @@ void RenderDevice::HandOutRecord() {
     if (recordedDraws_ - handedOutDraws_ < std::clamp(handedOutDraws_, 1u, kHandOutDraws)) return;
     raster::Target target;
     if (!BuildTarget(target)) return;
+    StreamFence();
     workers_.Start(target, commands_.get() + handedOut_, static_cast<int>(commandCount_ - handedOut_));
     handedOut_ = commandCount_;
     handedOutDraws_ = recordedDraws_;
@@ -791,6 +831,7 @@ void RenderDevice::Flush() {
     if (commandCount_ > handedOut_) {
         raster::Target target;
         if (BuildTarget(target)) {
+            StreamFence();
             workers_.Start(target, commands_.get() + handedOut_, static_cast<int>(commandCount_ - handedOut_));
         }
     }
