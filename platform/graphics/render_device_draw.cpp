@@ -87,11 +87,6 @@ uint32_t PackArgb(const float colour[4]) {
     return packed;
 }
 
-uint32_t PackUnitColour(float a, float r, float g, float b) {
-    auto channel = [](float c) { return static_cast<uint32_t>(std::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f); };
-    return channel(a) << 24 | channel(r) << 16 | channel(g) << 8 | channel(b);
-}
-
 bool ScreenVertexUsable(const raster::Vertex& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.rhw) &&
            std::fabs(v.x) <= kScreenLimit && std::fabs(v.y) <= kScreenLimit && std::isfinite(v.u) &&
@@ -121,12 +116,12 @@ inline Float4 Sqrt(Float4 v) { return Float4(_mm_sqrt_ps(__m128(v))); }  // roun
 #else
 inline Float4 Sqrt(Float4 v) { return Float4{std::sqrt(v[0]), std::sqrt(v[1]), std::sqrt(v[2]), std::sqrt(v[3])}; }
 #endif
-inline float Lane(Float4 v, int i) { return v[i]; }
 
 using Uint4 = uint32_t __attribute__((vector_size(16)));
-// PackUnitColour of every lane: each channel held to 0..1 as std::clamp holds it (NaN stays NaN),
-// times 255, plus a half, truncated. The conversion gives 0x80000000 for NaN and the channel's
-// mask makes that 0, as the scalar conversion's low bits are; every other value is 0..255.
+// 0xAARRGGBB of unit colours, a lane each (alpha shared): each channel held to 0..1 as std::clamp
+// holds it (NaN stays NaN), times 255, plus a half, truncated. The conversion gives 0x80000000 for
+// NaN and the channel's mask makes that 0, as a scalar conversion's low bits are; every other value
+// is 0..255.
 Uint4 PackUnitColours(float a, Float4 r, Float4 g, Float4 b) {
     const Float4 zero = Splat(0.0f, Float4{}), one = Splat(1.0f, Float4{});
     const auto channel = [&](Float4 c) {
@@ -140,7 +135,7 @@ Uint4 PackUnitColours(float a, Float4 r, Float4 g, Float4 b) {
 #endif
         return whole & 0xFFu;
     };
-    return (Uint4{} + (PackUnitColour(a, 0.0f, 0.0f, 0.0f))) | channel(r) << 16 | channel(g) << 8 | channel(b);
+    return channel(Splat(a, zero)) << 24 | channel(r) << 16 | channel(g) << 8 | channel(b);
 }
 
 // Four 16-byte rows {x[i], y[i], z[i], w[i]} of four lanes, written to rows `stride` bytes apart.
