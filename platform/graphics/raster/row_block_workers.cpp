@@ -26,8 +26,10 @@ int RowBlockWorkers::DefaultThreads() {
 
 int RowBlockWorkers::RowsPerBlock(int height, int threads) {
     if (threads <= 1) return std::max(height, 1);
-    // About four blocks a thread, of 8 to 64 rows.
-    return std::clamp(height / (4 * threads), 8, 64);
+    // About three blocks a thread, of at least 8 rows. Every block walks the command list and sets
+    // up again each triangle that reaches it, so fewer blocks cost less; three a thread still leave
+    // a short last block for the thread that is free first.
+    return std::max(height / (3 * threads), 8);
 }
 
 int RowBlockWorkers::Init(int threads) {
