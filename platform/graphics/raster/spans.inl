@@ -315,6 +315,159 @@ LANE_INLINE void DrawBlock(Block& k, const Channels& channels, const BlockJob& j
     }
 }
 
+// A span of one pixel x on row y (most spans of a model's far triangles and of the shards), worked
+// out alone: the span's starting values as DrawRow finds them, then DrawBlock's first lane step by
+// step with the very 16-bit arithmetic of pixel_lanes.h (each lane's value taken modulo 2^16 where
+// the lanes wrap), so that it draws what a block would without the steps to a last pixel and the
+// seven lanes a block would work out for nothing.
+template <TexMode kTex, Address kAddress, bool kKey, Blend kBlend, DepthMode kDepth>
+LANE_INLINE void DrawOnePixel(const Setup& s, int y, int x) {
+    constexpr bool kBilinear = kTex == TexMode::Bilinear;
+    constexpr bool kTest = kDepth == DepthMode::Test || kDepth == DepthMode::TestWrite;
+    constexpr bool kWrite = kDepth == DepthMode::TestWrite || kDepth == DepthMode::Write;
+    static_assert(kTex != TexMode::None);
+    const double xd = x, yd = y;
+    // StartBlock: the depth lane is the stepper's high half.
+    uint16_t* const depth = kDepth != DepthMode::None ? reinterpret_cast<uint16_t*>(s.depth + y * s.depthPitch) + x : nullptr;
+    const unsigned z = DepthFixed(s.z.At(xd, yd)) >> 16;
+    if constexpr (kTest) {
+        if (z > *depth) return;
+    }
+    // RampColours: lane 0 of ((value >> 8) + step * 0) >> 8 in 16 bits, from the plane's value at
+    // the pixel as ColourSteps finds it.
+    const auto ramp = [xd, yd](const Plane& p) LANE_INLINE_LAMBDA {
+        return unsigned(uint16_t(ColourFixed(p.At(xd, yd)) >> 8)) >> 8;
+    };
+    const unsigned alpha = kBlend == Blend::AlphaMix ? ramp(s.alpha) : 0;
+    const bool white = ramp(s.red) == 255 && ramp(s.green) == 255 && ramp(s.blue) == 255;
+
+    // BlockCoordinates at the one pixel.
+    // Each sum in DrawRow's order: the row's part first.
+    const double qAt = s.q.base + s.q.dy * yd + s.q.dx * xd, q = qAt < 1e-30 ? 1e-30 : qAt;
+    const double u = (s.uq.base + s.uq.dy * yd + s.uq.dx * xd) / q, v = (s.vq.base + s.vq.dy * yd + s.vq.dx * xd) / q;
+    int64_t coords[4] = {};
+    if constexpr (kAddress == Address::Wrap) {
+        coords[0] = WrapFixed(u);
+        coords[2] = WrapFixed(v);
+    } else {
+        const double half = kBilinear ? 0.5 : 0.0;
+        coords[0] = ClampFixed(u * s.texWidth - half);
+        coords[2] = ClampFixed(v * s.texHeight - half);
+    }
+
+    // WrapAxis or ClampAxis for lane 0.
+    unsigned tx0, tx1 = 0, fx = 0, ty0, ty1 = 0, fy = 0;
+    const auto axis = [](int64_t start, int side, unsigned& first, unsigned& second, unsigned& fraction)
+                          LANE_INLINE_LAMBDA {
+        if constexpr (kAddress == Address::Wrap) {
+            const unsigned f = uint32_t(start) >> 16, product = f * unsigned(side);
+            unsigned whole = product >> 16;
+            if constexpr (kBilinear) {
+                const unsigned part = product & 0xFFFF;
+                if ((part & 0x8000) == 0) whole = (whole + 0xFFFF) & 0xFFFF;  // below the texel's centre
+                if (whole == 0xFFFF) whole = (whole + unsigned(side)) & 0xFFFF;
+                const unsigned next = (whole + 1) & 0xFFFF;
+                second = next == unsigned(side) ? 0 : next;
+                fraction = (part ^ 0x8000) >> 8;
+            }
+            first = whole;
+        } else {
+            const int64_t whole = start >> 16;
+            first = unsigned(std::clamp<int64_t>(whole, 0, side - 1));
+            if constexpr (kBilinear) {
+                second = unsigned(std::clamp<int64_t>(whole + 1, 0, side - 1));
+                fraction = unsigned((start >> 8) & 0xFF);
+            }
+        }
+    };
+    axis(coords[0], s.texWidth, tx0, tx1, fx);
+    axis(coords[2], s.texHeight, ty0, ty1, fy);
+    const uint16_t* const row0 = reinterpret_cast<const uint16_t*>(s.texels + ptrdiff_t(ty0) * s.texPitch);
+    const unsigned t00 = row0[tx0];
+    unsigned t10 = 0, t01 = 0, t11 = 0;
+    if constexpr (kBilinear) {
+        const uint16_t* const row1 = reinterpret_cast<const uint16_t*>(s.texels + ptrdiff_t(ty1) * s.texPitch);
+        t10 = row0[tx1];
+        t01 = row1[tx0];
+        t11 = row1[tx1];
+    }
+    const unsigned key = uint16_t(s.colourKey);
+    if constexpr (kSkipsAddingNothing<kTex, kBlend, kDepth>) {
+        // TexelsAddNothing.
+        const auto shows = [key](unsigned t) LANE_INLINE_LAMBDA { return kKey && t == key ? 0u : t; };
+        unsigned any = shows(t00);
+        if constexpr (kBilinear) any |= shows(t10) | shows(t01) | shows(t11);
+        if (any == 0) return;
+    }
+
+    // FilterPoint or FilterBilinear, then Tint.
+    const Channels& channels = s.channels;
+    const unsigned redShift = unsigned(channels.redShift), greenMask = channels.greenMask;
+    const auto red5 = [redShift](unsigned t) LANE_INLINE_LAMBDA { return (t >> redShift) & 31; };
+    const auto greenBits = [greenMask](unsigned t) LANE_INLINE_LAMBDA { return (t >> 5) & greenMask; };
+    const auto blue5 = [](unsigned t) LANE_INLINE_LAMBDA { return t & 31; };
+    const auto expand5 = [](unsigned v) LANE_INLINE_LAMBDA { return ((v << 3) | (v >> 2)) & 0xFFFF; };
+    const auto expandGreen = [&channels](unsigned v) LANE_INLINE_LAMBDA {
+        return ((v << channels.greenUp) | (v >> channels.greenDown)) & 0xFFFF;
+    };
+    const auto mulHigh = [](unsigned a, unsigned b) LANE_INLINE_LAMBDA { return ((a & 0xFFFF) * (b & 0xFFFF)) >> 16; };
+    const auto mixDiv255 = [&mulHigh](unsigned v) LANE_INLINE_LAMBDA { return mulHigh(v + 128, 257); };
+    const auto tint = [&](unsigned texel8, const Plane& diffuse) LANE_INLINE_LAMBDA {
+        return white ? texel8 : mixDiv255((texel8 * ramp(diffuse)) & 0xFFFF);
+    };
+    unsigned r, g, b;
+    if constexpr (kBilinear) {
+        const unsigned w11 = ((fx * fy) & 0xFFFF) >> 8;
+        unsigned w10 = (fx - w11) & 0xFFFF, w01 = (fy - w11) & 0xFFFF, w00 = (256 - fx - fy + w11) & 0xFFFF, w11k = w11;
+        if constexpr (kKey) {
+            const bool k00 = t00 == key, k10 = t10 == key, k01 = t01 == key, k11 = t11 == key;
+            const unsigned keyed = ((k00 ? w00 : 0) + (k10 ? w10 : 0) + (k01 ? w01 : 0) + (k11 ? w11 : 0)) & 0xFFFF;
+            if (int16_t(keyed) > 128) return;
+            if (k00) w00 = 0;
+            if (k10) w10 = 0;
+            if (k01) w01 = 0;
+            if (k11) w11k = 0;
+        }
+        const auto weigh = [&](unsigned a, unsigned bb, unsigned cc, unsigned d) LANE_INLINE_LAMBDA {
+            return (a * w00 + bb * w10 + cc * w01 + d * w11k) & 0xFFFF;
+        };
+        r = tint(mulHigh(weigh(red5(t00), red5(t10), red5(t01), red5(t11)), 2106), s.red);
+        g = tint(mulHigh(weigh(greenBits(t00), greenBits(t10), greenBits(t01), greenBits(t11)), channels.greenScale), s.green);
+        b = tint(mulHigh(weigh(blue5(t00), blue5(t10), blue5(t01), blue5(t11)), 2106), s.blue);
+    } else {
+        if (kKey && t00 == key) return;
+        r = tint(expand5(red5(t00)), s.red);
+        g = tint(expandGreen(greenBits(t00)), s.green);
+        b = tint(expand5(blue5(t00)), s.blue);
+    }
+
+    // Finish: blend, reduce by the threshold, pack.
+    uint16_t* const pixel = reinterpret_cast<uint16_t*>(s.pixels + y * s.pitch) + x;
+    const unsigned threshold = Thresholds(s, y, x)[0];
+    const auto reduce = [&](unsigned c, unsigned levels) LANE_INLINE_LAMBDA { return mulHigh(c * levels + threshold, 257); };
+    if constexpr (kBlend == Blend::Add) {
+        const unsigned d = *pixel, dr = red5(d), dg = greenBits(d), db = blue5(d);
+        const auto added = [&](unsigned source, unsigned level, unsigned expanded, unsigned levels) LANE_INLINE_LAMBDA {
+            return source == 0 ? level : reduce(std::min(source + expanded, 255u), levels);
+        };
+        r = added(r, dr, expand5(dr), 31);
+        g = added(g, dg, expandGreen(dg), greenMask);
+        b = added(b, db, expand5(db), 31);
+    } else {
+        if constexpr (kBlend == Blend::AlphaMix) {
+            const unsigned d = *pixel, keep = 255 - alpha;
+            r = mixDiv255((r * alpha + expand5(red5(d)) * keep) & 0xFFFF);
+            g = mixDiv255((g * alpha + expandGreen(greenBits(d)) * keep) & 0xFFFF);
+            b = mixDiv255((b * alpha + expand5(blue5(d)) * keep) & 0xFFFF);
+        }
+        r = reduce(r, 31);
+        g = reduce(g, greenMask);
+        b = reduce(b, 31);
+    }
+    *pixel = uint16_t((r << redShift) | (g << 5) | b);
+    if constexpr (kWrite) *depth = uint16_t(z);
+}
+
 // The texel columns, rows and fractions of one axis over a block's lanes, from the block's start and
 // step on that axis (as BlockCoordinates gives them): exactly the lanes WrapAddresses and
 // ClampAddresses give that axis, for all kBlock lanes or, where clamped values leave 32 bits, the
@@ -355,6 +508,12 @@ template <class Loops, TexMode kTex, Address kAddress, bool kKey, Blend kBlend, 
 LANE_INLINE void DrawRow(const Setup& s, int y, int x0, int x1, ColumnLanes* columns, RowColours* colours) {
     constexpr bool kTest = kDepth == DepthMode::Test || kDepth == DepthMode::TestWrite;
     const int count = x1 - x0;
+    if constexpr (!kColumns && kTex != TexMode::None) {
+        if (count == 1) {
+            DrawOnePixel<kTex, kAddress, kKey, kBlend, kDepth>(s, y, x0);
+            return;
+        }
+    }
     alignas(32) uint16_t partial[kBlock];
     BlockJob j{};
     j.dstRow = reinterpret_cast<uint16_t*>(s.pixels + y * s.pitch);
