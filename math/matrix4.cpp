@@ -83,6 +83,45 @@ void RotateZ(Matrix4& matrix, float angle) {
     RotateColumns(matrix, 0, 1, c, -s, s, c);
 }
 
+void SetScaledTurnedMoved(Matrix4& matrix, float scale, const float (&turn)[3], const float (&first)[3],
+                          const float (&second)[3]) {
+    bool finite = std::isfinite(scale);
+    for (int i = 0; i < 3; ++i) finite = finite && std::isfinite(turn[i]) && std::isfinite(first[i]) && std::isfinite(second[i]);
+    if (!finite) {
+        SetIdentity(matrix);
+        ScaleUniform(matrix, scale);
+        RotateY(matrix, turn[1]);
+        RotateX(matrix, turn[0]);
+        RotateZ(matrix, turn[2]);
+        Translate(matrix, first[0], first[1], first[2]);
+        Translate(matrix, second[0], second[1], second[2]);
+        return;
+    }
+    // The builders' sums with the products of zero entries left out: with finite factors each such
+    // product is a zero, and adding a zero to a sum that started at +0.0 changes nothing (see
+    // RotateColumns). What is left are the same products and sums in the same order, rounded where
+    // the builders round.
+    const double cy = std::cos(turn[1]), sy = std::sin(turn[1]);
+    const double cx = std::cos(turn[0]), sx = std::sin(turn[0]);
+    const double cz = std::cos(turn[2]), sz = std::sin(turn[2]);
+    const double d = Sum(scale);                                          // the scaled diagonal
+    const double a = Sum(d * cy), b = Sum(d * sy), c = Sum(d * -sy);      // turned about y
+    const double e = Sum(b * sx), f = Sum(d * cx), g = Sum(a * sx);       // then about x
+    float (&m)[4][4] = matrix.m;
+    m[0][0] = Sum(a * cz, e * sz);
+    m[0][1] = Sum(a * -sz, e * cz);
+    m[0][2] = Sum(b * cx);
+    m[1][0] = Sum(f * sz);
+    m[1][1] = Sum(f * cz);
+    m[1][2] = Sum(d * -sx);
+    m[2][0] = Sum(c * cz, g * sz);
+    m[2][1] = Sum(c * -sz, g * cz);
+    m[2][2] = Sum(a * cx);
+    m[0][3] = m[1][3] = m[2][3] = 0.0f;
+    for (int i = 0; i < 3; ++i) m[3][i] = Sum(Sum(first[i]), second[i]);
+    m[3][3] = 1.0f;
+}
+
 void TransformVertices(const Matrix4& matrix, int count, const void* src, void* dst) {
     const auto* in = static_cast<const unsigned char*>(src);
     auto* out = static_cast<unsigned char*>(dst);

@@ -17,6 +17,12 @@ void RotateX(Matrix4& matrix, float angle);
 void RotateY(Matrix4& matrix, float angle);
 void RotateZ(Matrix4& matrix, float angle);
 
+// SetIdentity, ScaleUniform(scale), RotateY(turn[1]), RotateX(turn[0]), RotateZ(turn[2]),
+// Translate(first), Translate(second): bit for bit, and for finite arguments in a few products
+// (every shard of an explosion is built so each frame).
+void SetScaledTurnedMoved(Matrix4& matrix, float scale, const float (&turn)[3], const float (&first)[3],
+                          const float (&second)[3]);
+
 // For vertex arrays whose vertices are 32 bytes apart and start with x, y, z: the linear part is
 // applied by rows (dst.x = src . row 0), the translation from row 3. The other 20 bytes of each
 // destination vertex are left as they are. Its one user passes a pure translation.

@@ -153,13 +153,7 @@ void ParticleSystem::UpdateMatrices() {
         // Only Draw reads a matrix, and only a living particle's; a dead one never lives again
         // before its system is started anew.
         if (p.type != Shard || !p.alive) continue;
-        SetIdentity(p.matrix);
-        ScaleUniform(p.matrix, p.scale);
-        RotateY(p.matrix, p.rotation[1]);
-        RotateX(p.matrix, p.rotation[0]);
-        RotateZ(p.matrix, p.rotation[2]);
-        Translate(p.matrix, position[0], position[1], position[2]);
-        Translate(p.matrix, p.position[0], p.position[1], p.position[2]);
+        SetScaledTurnedMoved(p.matrix, p.scale, p.rotation, position, p.position);
     }
 }
 

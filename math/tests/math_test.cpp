@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <random>
 
 #include "math/bounding_sphere.h"
 #include "math/colour_value.h"
@@ -138,6 +140,56 @@ TEST(Matrix4, BuildersAreMultiplyByTheirWholeMatrix) {
                     << b.name << " " << p << " start " << start;
             }
         }
+    }
+}
+
+// The shards' one-call builder gives the bits of the builders it stands for: scales of zero, negative
+// zero, negative and tiny; angles of zero, negative zero, past a turn and huge; moves of zero and
+// far enough to overflow together; and arguments that are not finite.
+TEST(Matrix4, ScaledTurnedMovedIsItsBuildersInTurn) {
+    constexpr float kInf = std::numeric_limits<float>::infinity(), kNaN = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        float scale;
+        float turn[3], first[3], second[3];
+    };
+    const Case cases[] = {
+        {"plain", 0.8f, {0.3f, -1.2f, 2.5f}, {1.0f, -2.0f, 30.0f}, {0.25f, 4.0f, -7.5f}},
+        {"no turn", 1.0f, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}},
+        {"negative zeros", -0.0f, {-0.0f, -0.0f, -0.0f}, {-0.0f, 0.0f, -0.0f}, {-0.0f, -0.0f, 0.0f}},
+        {"zero scale, turned", 0.0f, {1.0f, 2.0f, 3.0f}, {5.0f, 6.0f, 7.0f}, {-5.0f, -6.0f, -7.0f}},
+        {"negative and tiny scale", -3e-20f, {7.9f, -13.0f, 100.0f}, {1e-30f, -1e-30f, 2.0f}, {3.0f, 1e30f, -0.1f}},
+        {"huge angles", 2.5f, {1e20f, -3e15f, 65536.5f}, {1.5f, 2.5f, 3.5f}, {0.5f, 0.5f, 0.5f}},
+        {"moves that overflow", 1.5f, {0.7f, 0.1f, -0.4f}, {3e38f, -3e38f, 1.0f}, {3e38f, -3e38f, -1.0f}},
+        {"infinite scale", kInf, {0.7f, 0.1f, -0.4f}, {1.0f, 2.0f, 3.0f}, {0.0f, 0.0f, 0.0f}},
+        {"infinite angle", 1.0f, {0.7f, kInf, -0.4f}, {1.0f, 2.0f, 3.0f}, {0.0f, 0.0f, 0.0f}},
+        {"move not a number", 1.0f, {0.7f, 0.1f, -0.4f}, {1.0f, kNaN, 3.0f}, {0.0f, 0.0f, 0.0f}},
+        {"second move infinite", 1.0f, {0.7f, 0.1f, -0.4f}, {1.0f, 2.0f, 3.0f}, {0.0f, -kInf, 0.0f}},
+    };
+    // Whether the one call gives the builders' bits, over a matrix that held something before.
+    const auto same = [](float scale, const float (&turn)[3], const float (&first)[3], const float (&second)[3]) {
+        Matrix4 built, expected;
+        built.m[1][3] = 9.0f;
+        SetIdentity(expected);
+        ScaleUniform(expected, scale);
+        RotateY(expected, turn[1]);
+        RotateX(expected, turn[0]);
+        RotateZ(expected, turn[2]);
+        Translate(expected, first[0], first[1], first[2]);
+        Translate(expected, second[0], second[1], second[2]);
+        SetScaledTurnedMoved(built, scale, turn, first, second);
+        return std::memcmp(built.m, expected.m, sizeof built.m) == 0;
+    };
+    for (const Case& c : cases) EXPECT_TRUE(same(c.scale, c.turn, c.first, c.second)) << c.name;
+    // Random finite arguments.
+    std::mt19937 random(104);
+    std::uniform_real_distribution<float> any(-8.0f, 8.0f);
+    for (int trial = 0; trial < 2000; ++trial) {
+        const float scale = any(random);
+        const float turn[3] = {any(random), any(random), any(random)};
+        const float first[3] = {100 * any(random), 100 * any(random), 100 * any(random)};
+        const float second[3] = {any(random), any(random), any(random)};
+        ASSERT_TRUE(same(scale, turn, first, second)) << "trial " << trial;
     }
 }
 
