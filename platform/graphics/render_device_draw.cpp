@@ -697,16 +697,20 @@ void RenderDevice::Record(const raster::State& state, const raster::Vertex* vert
         }
         raster::Vertex* toVertices = recordedVertices_.get() + vertexUsed_;
         uint16_t* toIndices = recordedIndices_.get() + indexUsed_;
+        // With drawing threads the vertices are streamed into the record (see StreamOut).
         const bool stream = drawingThreads_ > 1;
+        const auto copyVertices = [stream](raster::Vertex* to, const raster::Vertex* from, uint32_t count) {
+            if (stream) {
+                StreamOut(to, from, count * sizeof(raster::Vertex));
+            } else {
+                std::memcpy(to, from, count * sizeof(raster::Vertex));
+            }
+        };
         if (vertexCount <= n) {
             // A whole draw with no more vertices than corners (a model, a shard, a clipped polygon's
             // fan) copies them all as they are: at most the few it does not use, where renumbering
             // would look up every corner. The rows are bounded from the caller's own copy.
-            if (stream) {
-                StreamOut(toVertices, vertices, vertexCount * sizeof(raster::Vertex));
-            } else {
-                std::memcpy(toVertices, vertices, vertexCount * sizeof(raster::Vertex));
-            }
+            copyVertices(toVertices, vertices, vertexCount);
             command.vertices = vertices;
             command.vertexCount = static_cast<int>(vertexCount);
             command.indices = toIndices;
@@ -758,12 +762,7 @@ void RenderDevice::Record(const raster::State& state, const raster::Vertex* vert
             if (remapStamp_[source] != remapGeneration_) {
                 remapStamp_[source] = remapGeneration_;
                 remapIndex_[source] = static_cast<uint16_t>(used);
-                if (stream) {
-                    StreamOut(toVertices + used, &vertices[source], sizeof(raster::Vertex));
-                } else {
-                    toVertices[used] = vertices[source];
-                }
-                ++used;
+                copyVertices(toVertices + used++, &vertices[source], 1);
             }
             toIndices[i] = remapIndex_[source];
         }

@@ -339,10 +339,10 @@ LANE_INLINE void DrawOnePixel(const Setup& s, int y, int x) {
         return unsigned(uint16_t(ColourFixed(p.At(xd, yd)) >> 8)) >> 8;
     };
     const unsigned alpha = kBlend == Blend::AlphaMix ? ramp(s.alpha) : 0;
-    const bool white = ramp(s.red) == 255 && ramp(s.green) == 255 && ramp(s.blue) == 255;
+    const unsigned diffuse[3] = {ramp(s.red), ramp(s.green), ramp(s.blue)};
+    const bool white = diffuse[0] == 255 && diffuse[1] == 255 && diffuse[2] == 255;
 
-    // BlockCoordinates at the one pixel.
-    // Each sum in DrawRow's order: the row's part first.
+    // BlockCoordinates at the one pixel, each sum in DrawRow's order (the row's part first).
     const double qAt = s.q.base + s.q.dy * yd + s.q.dx * xd, q = qAt < 1e-30 ? 1e-30 : qAt;
     const double u = (s.uq.base + s.uq.dy * yd + s.uq.dx * xd) / q, v = (s.vq.base + s.vq.dy * yd + s.vq.dx * xd) / q;
     int64_t coords[4] = {};
@@ -412,8 +412,8 @@ LANE_INLINE void DrawOnePixel(const Setup& s, int y, int x) {
     };
     const auto mulHigh = [](unsigned a, unsigned b) LANE_INLINE_LAMBDA { return ((a & 0xFFFF) * (b & 0xFFFF)) >> 16; };
     const auto mixDiv255 = [&mulHigh](unsigned v) LANE_INLINE_LAMBDA { return mulHigh(v + 128, 257); };
-    const auto tint = [&](unsigned texel8, const Plane& diffuse) LANE_INLINE_LAMBDA {
-        return white ? texel8 : mixDiv255((texel8 * ramp(diffuse)) & 0xFFFF);
+    const auto tint = [&](unsigned texel8, int channel) LANE_INLINE_LAMBDA {
+        return white ? texel8 : mixDiv255((texel8 * diffuse[channel]) & 0xFFFF);
     };
     unsigned r, g, b;
     if constexpr (kBilinear) {
@@ -431,14 +431,14 @@ LANE_INLINE void DrawOnePixel(const Setup& s, int y, int x) {
         const auto weigh = [&](unsigned a, unsigned bb, unsigned cc, unsigned d) LANE_INLINE_LAMBDA {
             return (a * w00 + bb * w10 + cc * w01 + d * w11k) & 0xFFFF;
         };
-        r = tint(mulHigh(weigh(red5(t00), red5(t10), red5(t01), red5(t11)), 2106), s.red);
-        g = tint(mulHigh(weigh(greenBits(t00), greenBits(t10), greenBits(t01), greenBits(t11)), channels.greenScale), s.green);
-        b = tint(mulHigh(weigh(blue5(t00), blue5(t10), blue5(t01), blue5(t11)), 2106), s.blue);
+        r = tint(mulHigh(weigh(red5(t00), red5(t10), red5(t01), red5(t11)), 2106), 0);
+        g = tint(mulHigh(weigh(greenBits(t00), greenBits(t10), greenBits(t01), greenBits(t11)), channels.greenScale), 1);
+        b = tint(mulHigh(weigh(blue5(t00), blue5(t10), blue5(t01), blue5(t11)), 2106), 2);
     } else {
         if (kKey && t00 == key) return;
-        r = tint(expand5(red5(t00)), s.red);
-        g = tint(expandGreen(greenBits(t00)), s.green);
-        b = tint(expand5(blue5(t00)), s.blue);
+        r = tint(expand5(red5(t00)), 0);
+        g = tint(expandGreen(greenBits(t00)), 1);
+        b = tint(expand5(blue5(t00)), 2);
     }
 
     // Finish: blend, reduce by the threshold, pack.
