@@ -150,6 +150,29 @@ LANE_INLINE void BlockCoordinates(const Setup& s, double qRow, double uqRow, dou
     }
 }
 
+// The texel columns, rows and fractions of one axis over a block's lanes, from the block's start and
+// step on that axis (as BlockCoordinates gives them): exactly the lanes WrapAddresses and
+// ClampAddresses give that axis, for all kLanes lanes or, where clamped values leave 32 bits, the
+// first n.
+template <class L, int kLanes, TexMode kTex, Address kAddress>
+LANE_INLINE void AxisLanes(int64_t start, int64_t step, int side, int n, LaneArray& first, LaneArray& second,
+                           LaneArray& fraction) {
+    constexpr bool kBilinear = kTex == TexMode::Bilinear;
+    if constexpr (kAddress == Address::Wrap) {
+        for (int lane = 0; lane < kLanes; lane += L::kCount) {
+            WrapAxis<L, kBilinear>(uint32_t(start) + uint32_t(lane) * uint32_t(step), uint32_t(step), side,
+                                   first.v + lane, second.v + lane, fraction.v + lane);
+        }
+    } else if (ClampLanesServe(start, step)) {
+        for (int lane = 0; lane < kLanes; lane += L::kCount) {
+            ClampAxis<L, kBilinear>(uint32_t(start + lane * step), uint32_t(step), side, first.v + lane, second.v + lane,
+                                    fraction.v + lane);
+        }
+    } else {
+        ClampAxisOneByOne<kBilinear>(start, step, side, n, first, second, fraction);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // The general span.
 
@@ -191,7 +214,8 @@ struct BlockJob {
     StepperDepth z;
     Stepper32 r, g, b, a;
     const int64_t* coords;
-    ptrdiff_t texRow0, texRow1;  // with kColumns: the byte offsets of the row's two texel rows
+    bool rowTexels;              // without kColumns: v is the same at every pixel of the row
+    ptrdiff_t texRow0, texRow1;  // with kColumns or rowTexels: the byte offsets of the row's two texel rows
     ColumnLanes* column;         // with kColumns: the block's columns and texels
 };
 
@@ -226,6 +250,10 @@ LANE_INLINE void DrawBlock(Block& k, const Channels& channels, const BlockJob& j
     if constexpr (kTex != TexMode::None) {
         if constexpr (kColumns) {
             // The columns and rows are in place.
+        } else if (j.rowTexels) {
+            // The rows are in place; the columns are the block's.
+            const int64_t* c = j.coords;
+            AxisLanes<L, kLanes, kTex, kAddress>(c[0], c[1], j.texWidth, j.n, k.tx0, k.tx1, k.fx);
         } else if constexpr (kAddress == Address::Wrap) {
             const int64_t* c = j.coords;
             WrapAddresses<L, kLanes, kBilinear>(k, uint32_t(c[0]), uint32_t(c[1]), uint32_t(c[2]), uint32_t(c[3]),
@@ -279,6 +307,15 @@ LANE_INLINE void DrawBlock(Block& k, const Channels& channels, const BlockJob& j
                     column.addsNothing = TexelsAddNothing<L, kLanes, kKey, kBilinear>(k, j.key, j.n);
                     if (column.addsNothing) return;
                 }
+            }
+        } else if (j.rowTexels) {
+            if constexpr (Loops::kGathers) {
+                fetched = Loops::template GatherRows<kBilinear>(k, j.texels, j.texPitch, j.texRow0, j.texRow1, j.n,
+                                                                j.texWidth, false);
+            }
+            if (!fetched) ReadTexelRows<kBilinear>(k, j.texels + j.texRow0, j.texels + j.texRow1, j.n, false);
+            if constexpr (kAddsNothingSkips) {
+                if (TexelsAddNothing<L, kLanes, kKey, kBilinear>(k, j.key, j.n)) return;
             }
         } else {
             if constexpr (Loops::kGathers) fetched = Loops::template Gather<kBilinear>(k, j.texels, j.texPitch, j.n, j.texWidth);
@@ -468,29 +505,6 @@ LANE_INLINE void DrawOnePixel(const Setup& s, int y, int x) {
     if constexpr (kWrite) *depth = uint16_t(z);
 }
 
-// The texel columns, rows and fractions of one axis over a block's lanes, from the block's start and
-// step on that axis (as BlockCoordinates gives them): exactly the lanes WrapAddresses and
-// ClampAddresses give that axis, for all kBlock lanes or, where clamped values leave 32 bits, the
-// first n.
-template <class L, TexMode kTex, Address kAddress>
-LANE_INLINE void AxisLanes(int64_t start, int64_t step, int side, int n, LaneArray& first, LaneArray& second,
-                           LaneArray& fraction) {
-    constexpr bool kBilinear = kTex == TexMode::Bilinear;
-    if constexpr (kAddress == Address::Wrap) {
-        for (int lane = 0; lane < kBlock; lane += L::kCount) {
-            WrapAxis<L, kBilinear>(uint32_t(start) + uint32_t(lane) * uint32_t(step), uint32_t(step), side,
-                                   first.v + lane, second.v + lane, fraction.v + lane);
-        }
-    } else if (ClampLanesServe(start, step)) {
-        for (int lane = 0; lane < kBlock; lane += L::kCount) {
-            ClampAxis<L, kBilinear>(uint32_t(start + lane * step), uint32_t(step), side, first.v + lane, second.v + lane,
-                                    fraction.v + lane);
-        }
-    } else {
-        ClampAxisOneByOne<kBilinear>(start, step, side, n, first, second, fraction);
-    }
-}
-
 // A rectangle's colour steppers, where its colour planes do not change down the rows: the first row
 // works them out and the others take them.
 struct RowColours {
@@ -567,12 +581,17 @@ LANE_INLINE void DrawRow(const Setup& s, int y, int x0, int x1, ColumnLanes* col
     constexpr int kAhead = 8;
     int64_t ahead[kAhead][4];
     int aheadEnd = x0, aheadIndex = 0;
-    if constexpr (kColumns) {
+    // Where 1/w and v/w do not change along the row (a plane tilted about the screen's x axis alone,
+    // as the backdrop is), every block's quotients for v are the row's start and end alike, so the
+    // row's texel rows are worked out once for all its blocks, which then step u alone. Left to
+    // the one-block path below for a span of one block, which takes its rows with its columns.
+    if constexpr (!kColumns && kTex != TexMode::None) j.rowTexels = count > kBlock && s.q.dx == 0 && s.vq.dx == 0;
+    if (kColumns || j.rowTexels) {
         // v is the same at every block of the row, and steps by nothing.
         int64_t c[4];
         BlockCoordinates<kTex, kAddress>(s, qRow, uqRow, vqRow, x0, std::min(kBlock, count), c);
-        AxisLanes<typename Loops::Long, kTex, kAddress>(c[2], c[3], s.texHeight, std::min(kBlock, count), k.ty0, k.ty1,
-                                                        k.fy);
+        AxisLanes<typename Loops::Long, kBlock, kTex, kAddress>(c[2], c[3], s.texHeight, std::min(kBlock, count), k.ty0,
+                                                                k.ty1, k.fy);
         j.texRow0 = ptrdiff_t(k.ty0[0]) * s.texPitch;
         j.texRow1 = kTex == TexMode::Bilinear ? ptrdiff_t(k.ty1[0]) * s.texPitch : j.texRow0;
     }
@@ -667,7 +686,7 @@ void DrawRect(const Setup& s, int top, int bottom, int x0, int x1) {
                 int64_t c[4];
                 BlockCoordinates<kTex, kAddress>(s, qRow, uqRow, vqRow, x, n, c);
                 ColumnLanes& column = tColumns[b];
-                AxisLanes<typename Loops::Long, kTex, kAddress>(c[0], c[1], s.texWidth, n, column.tx0, column.tx1, column.fx);
+                AxisLanes<typename Loops::Long, kBlock, kTex, kAddress>(c[0], c[1], s.texWidth, n, column.tx0, column.tx1, column.fx);
                 column.upper = column.lower = -1;
                 column.coloursKnown = column.addsNothing = false;
             }

@@ -342,6 +342,61 @@ TEST(RasterTexture, OnePixelSpansDrawAsTheFirstPixelOfLongerOnes) {
     }
 }
 
+// A span whose 1/w and v/w do not change along the row (a plane tilted about the screen's x axis,
+// as the backdrop is) works out its texel rows once for all its blocks: it must draw what its blocks
+// draw as spans of their own, each of which takes its rows with its columns. Depth and colours are
+// flat along the row, so that the pieces' own ends give the whole span's steps; every textured span
+// function, near and far, wrapped and clamped coordinates, keyed and black texels, rows that step
+// down the texture or stay on it.
+TEST(RasterTexture, SpansOnOneTexelRowDrawAsTheirBlocksAlone) {
+    using namespace raster::detail;
+    constexpr int kTexWidth = 32, kTexHeight = 16, kWidth = 80;
+    std::mt19937 random(20270105);
+    const auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
+    std::vector<uint16_t> texels(size_t(kTexWidth) * kTexHeight);
+    for (uint16_t& t : texels) t = uint16_t(random());
+    for (int i = 0; i < 40; ++i) texels[random() % texels.size()] = 0x1234;  // the key
+    for (int i = 0; i < 60; ++i) texels[random() % texels.size()] = 0;       // black, added as nothing
+    const SpanTable& table = ChosenSpans();
+    for (int index = SpanIndex(TexMode::Point, Address::Wrap, false, Blend::Opaque, DepthMode::None);
+         index < kSpanCount; ++index) {
+        for (int trial = 0; trial < 120; ++trial) {
+            raster::detail::Setup s;
+            s.pitch = s.depthPitch = kWidth * 2;
+            s.clipRight = kWidth;
+            s.dither = trial % 3 != 0;
+            s.channels = trial % 2 ? kChannels565 : kChannels555;
+            s.texels = reinterpret_cast<const uint8_t*>(texels.data());
+            s.texPitch = kTexWidth * 2;
+            s.texWidth = kTexWidth;
+            s.texHeight = kTexHeight;
+            s.colourKey = 0x1234;
+            const double reach = trial % 5 == 4 ? 3e5 : 3.0;  // far coordinates now and then
+            s.z = {uniform(-0.1, 1.1), 0.0, uniform(-0.02, 0.02)};
+            s.q = {uniform(0.5, 2.0), trial % 6 == 5 ? -0.0 : 0.0, uniform(-0.01, 0.01)};
+            s.uq = {uniform(-reach, reach), uniform(-0.3, 0.3), uniform(-0.3, 0.3)};
+            s.vq = {uniform(-reach, reach), 0.0, uniform(-0.3, 0.3)};
+            Plane* colours[4] = {&s.red, &s.green, &s.blue, &s.alpha};
+            for (Plane* p : colours) *p = {uniform(-20.0, 275.0), 0.0, uniform(-3.0, 3.0)};
+            if (trial % 4 == 1) s.red = s.green = s.blue = {255.0, 0.0, 0.0};  // white: no tint
+            const int x0 = int(random() % 10), x1 = x0 + 17 + int(random() % (kWidth - x0 - 17)), y = int(random() % 4);
+            const uint16_t topBit = s.channels.redShift == 10 ? 0x7FFF : 0xFFFF;
+            std::vector<uint16_t> pixels(size_t(kWidth) * 4), depth(pixels.size());
+            for (uint16_t& p : pixels) p = uint16_t(random()) & topBit;
+            for (uint16_t& d : depth) d = uint16_t(random());
+            std::vector<uint16_t> piecePixels = pixels, pieceDepth = depth;
+            s.pixels = reinterpret_cast<uint8_t*>(piecePixels.data());
+            s.depth = reinterpret_cast<uint8_t*>(pieceDepth.data());
+            for (int x = x0; x < x1; x += kBlock) table.spans[index](s, y, x, std::min(x + kBlock, x1));
+            s.pixels = reinterpret_cast<uint8_t*>(pixels.data());
+            s.depth = reinterpret_cast<uint8_t*>(depth.data());
+            table.spans[index](s, y, x0, x1);
+            ASSERT_EQ(piecePixels, pixels) << "span " << index << ", trial " << trial;
+            ASSERT_EQ(pieceDepth, depth) << "span " << index << ", trial " << trial;
+        }
+    }
+}
+
 // A frame's commands over row blocks on 1, 2, 3 and 8 threads give the picture of one draw over the
 // whole target: a clear, a jittered mesh counted per pixel, a triangle whose far corners are cut
 // (the cut must not depend on the rows a block draws), a clear of a stripe, and bilinear quads mixed
