@@ -150,6 +150,50 @@ LANE_INLINE void BlockCoordinates(const Setup& s, double qRow, double uqRow, dou
     }
 }
 
+// BlockCoordinates' u start and step (out[0], out[1]) for two blocks at once, of n pixels from x and
+// of n2 from x2, where the row's v needs none (rowTexels): the same operations on each value, the
+// u quotients of both blocks in the four lanes. n2 of 0 leaves outB alone.
+template <TexMode kTex, Address kAddress>
+LANE_INLINE void BlockUCoordinates(const Setup& s, double qRow, double uqRow, int x, int n, int x2, int n2,
+                                   int64_t (&outA)[4], int64_t (&outB)[4]) {
+    const int last = n - 1, last2 = std::max(n2, 1) - 1;
+    using Double4 = double __attribute__((vector_size(32)));
+    const Double4 ends = {double(x), double(x + last), double(x2), double(x2 + last2)};
+    Double4 q = Double4{qRow, qRow, qRow, qRow} + s.q.dx * ends;
+    q = q < 1e-30 ? Double4{} + 1e-30 : q;
+    const Double4 quotients = (Double4{uqRow, uqRow, uqRow, uqRow} + s.uq.dx * ends) / q;
+    if constexpr (kAddress == Address::Wrap) {
+        const Double4 starts = __builtin_shufflevector(quotients, quotients, 0, 0, 2, 2);
+        const Double4 inverses = {0.0, kInverseOf[std::max(last, 0)], 0.0, kInverseOf[last2]};
+        // {us, (ue - us) / last} of each block, as BlockCoordinates takes them.
+        const Double4 t = __builtin_shufflevector(quotients, (quotients - starts) * inverses, 0, 5, 2, 7);
+        using Long4 = int64_t __attribute__((vector_size(32)));
+        const Long4 near = (t < 2147483648.0) & (t > -2147483648.0);
+        int64_t fixed[4];
+        if (near[0] & near[1] & near[2] & near[3]) [[likely]] {
+            const Double4 scaled = t * 4294967296.0;
+            for (int i = 0; i < 4; ++i) fixed[i] = static_cast<uint32_t>(static_cast<int64_t>(scaled[i]));
+        } else {
+            for (int i = 0; i < 4; ++i) fixed[i] = WrapFixed(t[i]);
+        }
+        outA[0] = fixed[0];
+        outA[1] = fixed[1];
+        if (n2 > 0) {
+            outB[0] = fixed[2];
+            outB[1] = fixed[3];
+        }
+    } else {
+        const double half = kTex == TexMode::Bilinear ? 0.5 : 0.0;
+        const int texW = s.texWidth;
+        outA[0] = ClampFixed(quotients[0] * texW - half);
+        outA[1] = last > 0 ? (ClampFixed(quotients[1] * texW - half) - outA[0]) / last : 0;
+        if (n2 > 0) {
+            outB[0] = ClampFixed(quotients[2] * texW - half);
+            outB[1] = last2 > 0 ? (ClampFixed(quotients[3] * texW - half) - outB[0]) / last2 : 0;
+        }
+    }
+}
+
 // The texel columns, rows and fractions of one axis over a block's lanes, from the block's start and
 // step on that axis (as BlockCoordinates gives them): exactly the lanes WrapAddresses and
 // ClampAddresses give that axis, for all kLanes lanes or, where clamped values leave 32 bits, the
@@ -645,8 +689,16 @@ LANE_INLINE void DrawRow(const Setup& s, int y, int x0, int x1, ColumnLanes* col
         } else if constexpr (kTex != TexMode::None) {
             if (x >= aheadEnd) {
                 aheadEnd = std::min(x1, x + kAhead * kBlock);
-                for (int bx = x, i = 0; bx < aheadEnd; bx += kBlock, ++i) {
-                    BlockCoordinates<kTex, kAddress>(s, qRow, uqRow, vqRow, bx, std::min(kBlock, x1 - bx), ahead[i]);
+                if (j.rowTexels) {
+                    for (int bx = x, i = 0; bx < aheadEnd; bx += 2 * kBlock, i += 2) {
+                        const int next = bx + kBlock;
+                        BlockUCoordinates<kTex, kAddress>(s, qRow, uqRow, bx, std::min(kBlock, x1 - bx), next,
+                                                          std::clamp(aheadEnd - next, 0, kBlock), ahead[i], ahead[i + 1]);
+                    }
+                } else {
+                    for (int bx = x, i = 0; bx < aheadEnd; bx += kBlock, ++i) {
+                        BlockCoordinates<kTex, kAddress>(s, qRow, uqRow, vqRow, bx, std::min(kBlock, x1 - bx), ahead[i]);
+                    }
                 }
                 aheadIndex = 0;
             }
