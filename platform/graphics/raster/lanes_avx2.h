@@ -92,6 +92,41 @@ LANE_INLINE void PickRowPairs(const uint8_t* row, int first, __m256i offsets, __
     }
 }
 
+// As PickBilinear, where each half of the block's first n lanes has its left columns within
+// first..first + 7 of its own `first`: a texture drawn about as large as it is or larger. Each
+// half's nine texels of a row are read at once, as the eight from its first and the eight after
+// them, and every lane's left and right texel shuffled out of the two within its half, with no
+// widening or packing. The texture is at least nine texels wide; false (nothing read) where some
+// live lane lies further.
+LANE_INLINE bool PickNarrowBilinear(Block& k, const uint8_t* texels, ptrdiff_t row0, ptrdiff_t row1, int firstRow, int n,
+                                    int texWidth, __m256i tx0, __m256i sharedRows) {
+    if (texWidth < 9) return false;
+    // Each half's run starts at its lowest column, but no later than nine texels before the row's end.
+    const int lowLast = std::min(n, 8) - 1;
+    const int low = std::min<int>(std::min(k.tx0[0], k.tx0[lowLast]), texWidth - 9);
+    const int high = n > 8 ? std::min<int>(std::min(k.tx0[8], k.tx0[n - 1]), texWidth - 9) : low;
+    const __m256i firsts = _mm256_inserti128_si256(_mm256_set1_epi16(int16_t(low)), _mm_set1_epi16(int16_t(high)), 1);
+    const __m256i offsets = _mm256_sub_epi16(tx0, firsts);
+    const __m256i seven = _mm256_set1_epi16(7);
+    if (!AllOfFirst(_mm256_and_si256(sharedRows, _mm256_cmpeq_epi16(_mm256_max_epu16(offsets, seven), seven)), n)) {
+        return false;
+    }
+    // A lane at offset i takes bytes 2i and 2i + 1 of its half.
+    const __m256i bytes = _mm256_add_epi16(_mm256_mullo_epi16(offsets, _mm256_set1_epi16(0x0202)), _mm256_set1_epi16(0x0100));
+    LaneArray* out[4] = {&k.t00, &k.t10, &k.t01, &k.t11};
+    for (int r = firstRow; r < 2; ++r) {
+        const uint8_t* row = texels + (r == 0 ? row0 : row1);
+        const uint8_t* lowAt = row + 2 * ptrdiff_t(low);
+        const uint8_t* highAt = row + 2 * ptrdiff_t(high);
+        const __m256i left = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(highAt), reinterpret_cast<const __m128i*>(lowAt));
+        const __m256i right =
+            _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(highAt + 2), reinterpret_cast<const __m128i*>(lowAt + 2));
+        Avx2Lanes::OfRegister(_mm256_shuffle_epi8(left, bytes)).Store(out[2 * r]->v);
+        Avx2Lanes::OfRegister(_mm256_shuffle_epi8(right, bytes)).Store(out[2 * r + 1]->v);
+    }
+    return true;
+}
+
 // The bilinear texels of the first n lanes from texel rows at byte offsets row0 and row1 (from
 // `texels`; with firstRow 1, row1's alone), picked from runs of the rows where every lane in
 // `sharedRows` (0xFFFF where the lane is on those rows) and live has its column within sixteen of
@@ -100,6 +135,7 @@ LANE_INLINE void PickRowPairs(const uint8_t* row, int first, __m256i offsets, __
 // adjacent.
 LANE_INLINE bool PickBilinear(Block& k, const uint8_t* texels, ptrdiff_t row0, ptrdiff_t row1, int firstRow, int n,
                               int texWidth, __m256i tx0, __m256i sharedRows) {
+    if (PickNarrowBilinear(k, texels, row0, row1, firstRow, n, texWidth, tx0, sharedRows)) return true;
     if (texWidth < 17) return false;
     // The run starts at the lowest column, but no later than seventeen texels before the row's end.
     const int first = std::min<int>(std::min(k.tx0[0], k.tx0[n - 1]), texWidth - 17);
