@@ -268,6 +268,10 @@ inline bool OnPlane(const Plane& p, double x, double y, double actual) {
 // very pixels of its two triangles. False where the pair is not such a rectangle (nothing drawn);
 // the caller then draws the triangles one by one.
 bool DrawRectangle(DrawContext& context, const Vertex* vertices, const unsigned (&a)[3], const unsigned (&b)[3]) {
+    // First the test a model's triangle fails at once: a half of such a rectangle has two corners
+    // on one column and two on one row, as given.
+    const Vertex &a0 = vertices[a[0]], &a1 = vertices[a[1]], &a2 = vertices[a[2]];
+    if (!((a0.x == a1.x || a1.x == a2.x || a0.x == a2.x) && (a0.y == a1.y || a1.y == a2.y || a0.y == a2.y))) return false;
     // b shares an edge with a: exactly one of its corners is new.
     int extra = -1, shared = 0;
     for (int i = 0; i < 3; ++i) {
