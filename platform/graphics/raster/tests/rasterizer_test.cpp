@@ -285,49 +285,73 @@ TEST(RasterRectangles, SeparableTexturesDrawAsTheirRowsDo) {
     }
 }
 
+// Random span set-ups over a 32 x 16 texture of random texels, some of them the key and some black
+// (added as nothing), drawing into rows of `width` pixels. Pixels of the 555 format keep their top
+// bit clear, as every picture drawn or cleared here does: an added block that adds nothing at a
+// pixel but something at its neighbour repacks that pixel without it.
+struct RandomSpans {
+    static constexpr int kTexWidth = 32, kTexHeight = 16, kRows = 4;
+    static constexpr uint16_t kKey = 0x1234;
+    std::mt19937 random;
+    std::vector<uint16_t> texels;
+    int width;
+
+    RandomSpans(uint32_t seed, int blackTexels, int rowWidth)
+        : random(seed), texels(size_t(kTexWidth) * kTexHeight), width(rowWidth) {
+        for (uint16_t& t : texels) t = uint16_t(random());
+        for (int i = 0; i < 40; ++i) texels[random() % texels.size()] = kKey;
+        for (int i = 0; i < blackTexels; ++i) texels[random() % texels.size()] = 0;
+    }
+    double Uniform(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); }
+    // The set-up's target, texture and format for `trial`; its planes are the caller's.
+    raster::detail::Setup Base(int trial) const {
+        raster::detail::Setup s;
+        s.pitch = s.depthPitch = width * 2;
+        s.clipRight = width;
+        s.dither = trial % 3 != 0;
+        s.channels = trial % 2 ? raster::detail::kChannels565 : raster::detail::kChannels555;
+        s.texels = reinterpret_cast<const uint8_t*>(texels.data());
+        s.texPitch = kTexWidth * 2;
+        s.texWidth = kTexWidth;
+        s.texHeight = kTexHeight;
+        s.colourKey = kKey;
+        return s;
+    }
+    // kRows rows of random pixels (in the set-up's format) and depths.
+    void Rows(const raster::detail::Setup& s, std::vector<uint16_t>& pixels, std::vector<uint16_t>& depth) {
+        const uint16_t topBit = s.channels.redShift == 10 ? 0x7FFF : 0xFFFF;
+        pixels.resize(size_t(width) * kRows);
+        depth.resize(pixels.size());
+        for (uint16_t& p : pixels) p = uint16_t(random()) & topBit;
+        for (uint16_t& d : depth) d = uint16_t(random());
+    }
+};
+
 // A span of one pixel draws the pixel and depth that a longer span from the same planes draws at its
 // first pixel (the one-pixel span takes a path of its own), for every textured span function: near
 // and far, wrapped and clamped coordinates, keyed texels, colours running off either end of 0..255
-// or not a number, depths either side of the test. Pixels of the 555 format keep their top bit
-// clear, as every picture drawn or cleared here does: an added block that adds nothing at a pixel
-// but something at its neighbour repacks that pixel without it.
+// or not a number, depths either side of the test.
 TEST(RasterTexture, OnePixelSpansDrawAsTheFirstPixelOfLongerOnes) {
     using namespace raster::detail;
-    constexpr int kTexWidth = 32, kTexHeight = 16, kWidth = 24;
-    std::mt19937 random(20270104);
-    const auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
-    std::vector<uint16_t> texels(size_t(kTexWidth) * kTexHeight);
-    for (uint16_t& t : texels) t = uint16_t(random());
-    for (int i = 0; i < 40; ++i) texels[random() % texels.size()] = 0x1234;  // the key
-    for (int i = 0; i < 40; ++i) texels[random() % texels.size()] = 0;       // black, added as nothing
+    constexpr int kWidth = 24;
+    RandomSpans r(20270104, 40, kWidth);
     const SpanTable& table = ChosenSpans();
     for (int index = SpanIndex(TexMode::Point, Address::Wrap, false, Blend::Opaque, DepthMode::None);
          index < kSpanCount; ++index) {
         for (int trial = 0; trial < 300; ++trial) {
-            raster::detail::Setup s;
-            s.pitch = s.depthPitch = kWidth * 2;
-            s.clipRight = kWidth;
-            s.dither = trial % 3 != 0;
-            s.channels = trial % 2 ? kChannels565 : kChannels555;
-            s.texels = reinterpret_cast<const uint8_t*>(texels.data());
-            s.texPitch = kTexWidth * 2;
-            s.texWidth = kTexWidth;
-            s.texHeight = kTexHeight;
-            s.colourKey = 0x1234;
+            raster::detail::Setup s = r.Base(trial);
             const double reach = trial % 5 == 4 ? 3e5 : 3.0;  // far coordinates now and then
-            s.z = {uniform(-0.1, 1.1), uniform(-0.02, 0.02), 0.0};
-            s.q = {uniform(0.5, 2.0), uniform(-0.01, 0.01), uniform(-0.01, 0.01)};
-            s.uq = {uniform(-reach, reach), uniform(-0.3, 0.3), uniform(-0.3, 0.3)};
-            s.vq = {uniform(-reach, reach), uniform(-0.3, 0.3), uniform(-0.3, 0.3)};
+            s.z = {r.Uniform(-0.1, 1.1), r.Uniform(-0.02, 0.02), 0.0};
+            s.q = {r.Uniform(0.5, 2.0), r.Uniform(-0.01, 0.01), r.Uniform(-0.01, 0.01)};
+            s.uq = {r.Uniform(-reach, reach), r.Uniform(-0.3, 0.3), r.Uniform(-0.3, 0.3)};
+            s.vq = {r.Uniform(-reach, reach), r.Uniform(-0.3, 0.3), r.Uniform(-0.3, 0.3)};
             Plane* colours[4] = {&s.red, &s.green, &s.blue, &s.alpha};
-            for (Plane* p : colours) *p = {uniform(-20.0, 275.0), uniform(-9.0, 9.0), uniform(-3.0, 3.0)};
+            for (Plane* p : colours) *p = {r.Uniform(-20.0, 275.0), r.Uniform(-9.0, 9.0), r.Uniform(-3.0, 3.0)};
             if (trial % 7 == 3) s.green.base = std::numeric_limits<double>::quiet_NaN();
             if (trial % 4 == 1) s.red = s.green = s.blue = {255.0, 0.0, 0.0};  // white: no tint
-            const int x = int(random() % (kWidth - 2)), y = int(random() % 4);
-            const uint16_t topBit = s.channels.redShift == 10 ? 0x7FFF : 0xFFFF;
-            std::vector<uint16_t> pixels(size_t(kWidth) * 4), depth(pixels.size());
-            for (uint16_t& p : pixels) p = uint16_t(random()) & topBit;
-            for (uint16_t& d : depth) d = uint16_t(random());
+            const int x = int(r.random() % (kWidth - 2)), y = int(r.random() % RandomSpans::kRows);
+            std::vector<uint16_t> pixels, depth;
+            r.Rows(s, pixels, depth);
             std::vector<uint16_t> onePixels = pixels, oneDepth = depth;
             s.pixels = reinterpret_cast<uint8_t*>(onePixels.data());
             s.depth = reinterpret_cast<uint8_t*>(oneDepth.data());
@@ -350,40 +374,25 @@ TEST(RasterTexture, OnePixelSpansDrawAsTheFirstPixelOfLongerOnes) {
 // down the texture or stay on it.
 TEST(RasterTexture, SpansOnOneTexelRowDrawAsTheirBlocksAlone) {
     using namespace raster::detail;
-    constexpr int kTexWidth = 32, kTexHeight = 16, kWidth = 80;
-    std::mt19937 random(20270105);
-    const auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
-    std::vector<uint16_t> texels(size_t(kTexWidth) * kTexHeight);
-    for (uint16_t& t : texels) t = uint16_t(random());
-    for (int i = 0; i < 40; ++i) texels[random() % texels.size()] = 0x1234;  // the key
-    for (int i = 0; i < 60; ++i) texels[random() % texels.size()] = 0;       // black, added as nothing
+    constexpr int kWidth = 80;
+    RandomSpans r(20270105, 60, kWidth);
     const SpanTable& table = ChosenSpans();
     for (int index = SpanIndex(TexMode::Point, Address::Wrap, false, Blend::Opaque, DepthMode::None);
          index < kSpanCount; ++index) {
         for (int trial = 0; trial < 120; ++trial) {
-            raster::detail::Setup s;
-            s.pitch = s.depthPitch = kWidth * 2;
-            s.clipRight = kWidth;
-            s.dither = trial % 3 != 0;
-            s.channels = trial % 2 ? kChannels565 : kChannels555;
-            s.texels = reinterpret_cast<const uint8_t*>(texels.data());
-            s.texPitch = kTexWidth * 2;
-            s.texWidth = kTexWidth;
-            s.texHeight = kTexHeight;
-            s.colourKey = 0x1234;
+            raster::detail::Setup s = r.Base(trial);
             const double reach = trial % 5 == 4 ? 3e5 : 3.0;  // far coordinates now and then
-            s.z = {uniform(-0.1, 1.1), 0.0, uniform(-0.02, 0.02)};
-            s.q = {uniform(0.5, 2.0), trial % 6 == 5 ? -0.0 : 0.0, uniform(-0.01, 0.01)};
-            s.uq = {uniform(-reach, reach), uniform(-0.3, 0.3), uniform(-0.3, 0.3)};
-            s.vq = {uniform(-reach, reach), 0.0, uniform(-0.3, 0.3)};
+            s.z = {r.Uniform(-0.1, 1.1), 0.0, r.Uniform(-0.02, 0.02)};
+            s.q = {r.Uniform(0.5, 2.0), trial % 6 == 5 ? -0.0 : 0.0, r.Uniform(-0.01, 0.01)};
+            s.uq = {r.Uniform(-reach, reach), r.Uniform(-0.3, 0.3), r.Uniform(-0.3, 0.3)};
+            s.vq = {r.Uniform(-reach, reach), 0.0, r.Uniform(-0.3, 0.3)};
             Plane* colours[4] = {&s.red, &s.green, &s.blue, &s.alpha};
-            for (Plane* p : colours) *p = {uniform(-20.0, 275.0), 0.0, uniform(-3.0, 3.0)};
+            for (Plane* p : colours) *p = {r.Uniform(-20.0, 275.0), 0.0, r.Uniform(-3.0, 3.0)};
             if (trial % 4 == 1) s.red = s.green = s.blue = {255.0, 0.0, 0.0};  // white: no tint
-            const int x0 = int(random() % 10), x1 = x0 + 17 + int(random() % (kWidth - x0 - 17)), y = int(random() % 4);
-            const uint16_t topBit = s.channels.redShift == 10 ? 0x7FFF : 0xFFFF;
-            std::vector<uint16_t> pixels(size_t(kWidth) * 4), depth(pixels.size());
-            for (uint16_t& p : pixels) p = uint16_t(random()) & topBit;
-            for (uint16_t& d : depth) d = uint16_t(random());
+            const int x0 = int(r.random() % 10), x1 = x0 + 17 + int(r.random() % (kWidth - x0 - 17));
+            const int y = int(r.random() % RandomSpans::kRows);
+            std::vector<uint16_t> pixels, depth;
+            r.Rows(s, pixels, depth);
             std::vector<uint16_t> piecePixels = pixels, pieceDepth = depth;
             s.pixels = reinterpret_cast<uint8_t*>(piecePixels.data());
             s.depth = reinterpret_cast<uint8_t*>(pieceDepth.data());
