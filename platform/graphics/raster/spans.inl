@@ -109,27 +109,19 @@ constexpr auto kInverseOf = [] {
     return inverse;
 }();
 
-// Texture coordinates of the n pixels from x on row y (qRow, uqRow, vqRow: the planes' row parts):
-// the values at the block's first and last pixel, linear in between. Wrapped: 0.32 fractions of the
-// texture (wrapping is 32-bit overflow, for any size) u0, du, v0, dv. Clamped: texel units with 16
+using Double4 = double __attribute__((vector_size(32)));
+
+// Two axes' starts and steps in fixed point from their quotients at a block's first and last pixel,
+// {startA, endA, startB, endB} over blocks of lastA + 1 and lastB + 1 pixels on textures sideA and
+// sideB texels wide: out = {startA, stepA, startB, stepB} (the steps 0 for one pixel). Wrapped: 0.32
+// fractions of the texture (wrapping is 32-bit overflow, for any size). Clamped: texel units with 16
 // fraction bits, bilinear from half a texel up and left.
 template <TexMode kTex, Address kAddress>
-LANE_INLINE void BlockCoordinates(const Setup& s, double qRow, double uqRow, double vqRow, int x, int n, int64_t (&out)[4]) {
-    const int last = n - 1;
-    const double xs = x, xe = x + last;
-    // The four quotients in vector lanes, each the very operations of its scalar form (NaN kept, as
-    // std::max(q, 1e-30) keeps it), so that they divide at once where the build has the lanes.
-    using Double4 = double __attribute__((vector_size(32)));
-    const Double4 ends = {xs, xe, xs, xe};
-    Double4 q = Double4{qRow, qRow, qRow, qRow} + s.q.dx * ends;
-    q = q < 1e-30 ? Double4{} + 1e-30 : q;
-    const Double4 quotients =
-        (Double4{uqRow, uqRow, vqRow, vqRow} + Double4{s.uq.dx, s.uq.dx, s.vq.dx, s.vq.dx} * ends) / q;
-    const double us = quotients[0], ue = quotients[1], vs = quotients[2], ve = quotients[3];
+LANE_INLINE void FixedStartsAndSteps(Double4 quotients, int lastA, int lastB, int sideA, int sideB, int64_t (&out)[4]) {
     if constexpr (kAddress == Address::Wrap) {
-        // Starts and steps {us, (ue - us) / last, vs, (ve - vs) / last}, the steps 0 for one pixel.
         const Double4 starts = __builtin_shufflevector(quotients, quotients, 0, 0, 2, 2);
-        const Double4 steps = (quotients - starts) * kInverseOf[std::max(last, 0)];
+        const double inverseA = kInverseOf[std::max(lastA, 0)], inverseB = kInverseOf[std::max(lastB, 0)];
+        const Double4 steps = (quotients - starts) * Double4{inverseA, inverseA, inverseB, inverseB};
         const Double4 t = __builtin_shufflevector(quotients, steps, 0, 5, 2, 7);
         using Long4 = int64_t __attribute__((vector_size(32)));
         const Long4 near = (t < 2147483648.0) & (t > -2147483648.0);
@@ -142,12 +134,28 @@ LANE_INLINE void BlockCoordinates(const Setup& s, double qRow, double uqRow, dou
         }
     } else {
         const double half = kTex == TexMode::Bilinear ? 0.5 : 0.0;
-        const int texW = s.texWidth, texH = s.texHeight;
-        out[0] = ClampFixed(us * texW - half);
-        out[1] = last > 0 ? (ClampFixed(ue * texW - half) - out[0]) / last : 0;
-        out[2] = ClampFixed(vs * texH - half);
-        out[3] = last > 0 ? (ClampFixed(ve * texH - half) - out[2]) / last : 0;
+        out[0] = ClampFixed(quotients[0] * sideA - half);
+        out[1] = lastA > 0 ? (ClampFixed(quotients[1] * sideA - half) - out[0]) / lastA : 0;
+        out[2] = ClampFixed(quotients[2] * sideB - half);
+        out[3] = lastB > 0 ? (ClampFixed(quotients[3] * sideB - half) - out[2]) / lastB : 0;
     }
+}
+
+// Texture coordinates of the n pixels from x on row y (qRow, uqRow, vqRow: the planes' row parts):
+// the values at the block's first and last pixel, linear in between, as FixedStartsAndSteps gives
+// them: u0, du, v0, dv.
+template <TexMode kTex, Address kAddress>
+LANE_INLINE void BlockCoordinates(const Setup& s, double qRow, double uqRow, double vqRow, int x, int n, int64_t (&out)[4]) {
+    const int last = n - 1;
+    const double xs = x, xe = x + last;
+    // The four quotients in vector lanes, each the very operations of its scalar form (NaN kept, as
+    // std::max(q, 1e-30) keeps it), so that they divide at once where the build has the lanes.
+    const Double4 ends = {xs, xe, xs, xe};
+    Double4 q = Double4{qRow, qRow, qRow, qRow} + s.q.dx * ends;
+    q = q < 1e-30 ? Double4{} + 1e-30 : q;
+    const Double4 quotients =
+        (Double4{uqRow, uqRow, vqRow, vqRow} + Double4{s.uq.dx, s.uq.dx, s.vq.dx, s.vq.dx} * ends) / q;
+    FixedStartsAndSteps<kTex, kAddress>(quotients, last, last, s.texWidth, s.texHeight, out);
 }
 
 // BlockCoordinates' u start and step (out[0], out[1]) for two blocks at once, of n pixels from x and
@@ -157,40 +165,17 @@ template <TexMode kTex, Address kAddress>
 LANE_INLINE void BlockUCoordinates(const Setup& s, double qRow, double uqRow, int x, int n, int x2, int n2,
                                    int64_t (&outA)[4], int64_t (&outB)[4]) {
     const int last = n - 1, last2 = std::max(n2, 1) - 1;
-    using Double4 = double __attribute__((vector_size(32)));
     const Double4 ends = {double(x), double(x + last), double(x2), double(x2 + last2)};
     Double4 q = Double4{qRow, qRow, qRow, qRow} + s.q.dx * ends;
     q = q < 1e-30 ? Double4{} + 1e-30 : q;
     const Double4 quotients = (Double4{uqRow, uqRow, uqRow, uqRow} + s.uq.dx * ends) / q;
-    if constexpr (kAddress == Address::Wrap) {
-        const Double4 starts = __builtin_shufflevector(quotients, quotients, 0, 0, 2, 2);
-        const Double4 inverses = {0.0, kInverseOf[std::max(last, 0)], 0.0, kInverseOf[last2]};
-        // {us, (ue - us) / last} of each block, as BlockCoordinates takes them.
-        const Double4 t = __builtin_shufflevector(quotients, (quotients - starts) * inverses, 0, 5, 2, 7);
-        using Long4 = int64_t __attribute__((vector_size(32)));
-        const Long4 near = (t < 2147483648.0) & (t > -2147483648.0);
-        int64_t fixed[4];
-        if (near[0] & near[1] & near[2] & near[3]) [[likely]] {
-            const Double4 scaled = t * 4294967296.0;
-            for (int i = 0; i < 4; ++i) fixed[i] = static_cast<uint32_t>(static_cast<int64_t>(scaled[i]));
-        } else {
-            for (int i = 0; i < 4; ++i) fixed[i] = WrapFixed(t[i]);
-        }
-        outA[0] = fixed[0];
-        outA[1] = fixed[1];
-        if (n2 > 0) {
-            outB[0] = fixed[2];
-            outB[1] = fixed[3];
-        }
-    } else {
-        const double half = kTex == TexMode::Bilinear ? 0.5 : 0.0;
-        const int texW = s.texWidth;
-        outA[0] = ClampFixed(quotients[0] * texW - half);
-        outA[1] = last > 0 ? (ClampFixed(quotients[1] * texW - half) - outA[0]) / last : 0;
-        if (n2 > 0) {
-            outB[0] = ClampFixed(quotients[2] * texW - half);
-            outB[1] = last2 > 0 ? (ClampFixed(quotients[3] * texW - half) - outB[0]) / last2 : 0;
-        }
+    int64_t both[4];
+    FixedStartsAndSteps<kTex, kAddress>(quotients, last, last2, s.texWidth, s.texWidth, both);
+    outA[0] = both[0];
+    outA[1] = both[1];
+    if (n2 > 0) {
+        outB[0] = both[2];
+        outB[1] = both[3];
     }
 }
 
@@ -352,18 +337,17 @@ LANE_INLINE void DrawBlock(Block& k, const Channels& channels, const BlockJob& j
                     if (column.addsNothing) return;
                 }
             }
-        } else if (j.rowTexels) {
-            if constexpr (Loops::kGathers) {
-                fetched = Loops::template GatherRows<kBilinear>(k, j.texels, j.texPitch, j.texRow0, j.texRow1, j.n,
-                                                                j.texWidth, false);
-            }
-            if (!fetched) ReadTexelRows<kBilinear>(k, j.texels + j.texRow0, j.texels + j.texRow1, j.n, false);
-            if constexpr (kAddsNothingSkips) {
-                if (TexelsAddNothing<L, kLanes, kKey, kBilinear>(k, j.key, j.n)) return;
-            }
         } else {
-            if constexpr (Loops::kGathers) fetched = Loops::template Gather<kBilinear>(k, j.texels, j.texPitch, j.n, j.texWidth);
-            if (!fetched) ReadTexels<kBilinear>(k, j.texels, j.texPitch, j.n);
+            if (j.rowTexels) {
+                if constexpr (Loops::kGathers) {
+                    fetched = Loops::template GatherRows<kBilinear>(k, j.texels, j.texPitch, j.texRow0, j.texRow1, j.n,
+                                                                    j.texWidth, false);
+                }
+                if (!fetched) ReadTexelRows<kBilinear>(k, j.texels + j.texRow0, j.texels + j.texRow1, j.n, false);
+            } else {
+                if constexpr (Loops::kGathers) fetched = Loops::template Gather<kBilinear>(k, j.texels, j.texPitch, j.n, j.texWidth);
+                if (!fetched) ReadTexels<kBilinear>(k, j.texels, j.texPitch, j.n);
+            }
             if constexpr (kAddsNothingSkips) {
                 if (TexelsAddNothing<L, kLanes, kKey, kBilinear>(k, j.key, j.n)) return;
             }
