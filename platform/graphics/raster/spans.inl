@@ -117,7 +117,7 @@ using Double4 = double __attribute__((vector_size(32)));
 // fractions of the texture (wrapping is 32-bit overflow, for any size). Clamped: texel units with 16
 // fraction bits, bilinear from half a texel up and left.
 template <TexMode kTex, Address kAddress>
-LANE_INLINE void FixedStartsAndSteps(Double4 quotients, int lastA, int lastB, int sideA, int sideB, int64_t (&out)[4]) {
+LANE_INLINE void FixedStartsAndSteps(const Double4& quotients, int lastA, int lastB, int sideA, int sideB, int64_t (&out)[4]) {
     if constexpr (kAddress == Address::Wrap) {
         const Double4 starts = __builtin_shufflevector(quotients, quotients, 0, 0, 2, 2);
         const double inverseA = kInverseOf[std::max(lastA, 0)], inverseB = kInverseOf[std::max(lastB, 0)];
