@@ -5,6 +5,10 @@
 #include <cstddef>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/graphics/raster/coverage.h"
 #include "platform/graphics/raster/span_setup.h"
 
@@ -41,6 +45,7 @@ struct DrawContext {
     bool textured = false;
     Rect clip{};
     Rect guard{};  // the box far corners are cut to: the clip rectangle, or a command's whole one
+    float above = 0, below = 0;  // a pixel above and below the clip rectangle (TakeCorners' first test)
     const SpanFn* spans = nullptr;  // the span functions of the build this processor runs
     const RectFn* rects = nullptr;  // and its rectangle functions, at the same indices
     int spanIndex = -1;  // the index SetUpPlanes picked for the current triangle, or -1 for flatSpan
@@ -60,9 +65,22 @@ struct PlaneBasis {
           inverse(inverseArea) {}
 };
 
+using Double2 = double __attribute__((vector_size(16)));
+using Int2 = int32_t __attribute__((vector_size(8)));
+using Long2 = int64_t __attribute__((vector_size(16)));
+constexpr int64_t kSign = INT64_MIN;  // a double's sign bit
+
+// Two floats side by side (a vertex's x and y, or u and v) as doubles.
+inline Double2 PairAt(const float* first) {
+#if defined(__SSE2__)
+    return Double2(_mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(first)))));
+#else
+    return Double2{first[0], first[1]};
+#endif
+}
+
 // Two planes at once, each lane the very operations of the one-plane form, from their values at
 // the three corners (first plane in lane 0).
-using Double2 = double __attribute__((vector_size(16)));
 void MakePlanes(const PlaneBasis& b, Double2 a0, Double2 a1, Double2 a2, Plane& first, Plane& second) {
     const Double2 da1 = a1 - a0, da2 = a2 - a0;
     const Double2 dx = (da1 * b.ey2 - da2 * b.ey1) * b.inverse;
@@ -83,30 +101,39 @@ struct Corners {
 };
 
 // Reads and snaps the corners. False where the triangle draws nothing: a corner not finite, nothing
-// inside the clip rectangle, no area, or culled.
+// inside the clip rectangle, no area, or culled; `c` is complete only where it returns true.
 bool TakeCorners(const DrawContext& context, const Vertex& v0, const Vertex& v1, const Vertex& v2, Corners& c) {
     // Wholly above or below the clip rectangle by more than a pixel (as most triangles of other row
     // blocks are): rejected before any snapping. A NaN fails both tests and is caught below.
-    const float above = float(context.clip.y0 - 1), below = float(context.clip.y1 + 1);
+    const float above = context.above, below = context.below;
     if ((v0.y < above && v1.y < above && v2.y < above) || (v0.y > below && v1.y > below && v2.y > below)) return false;
     c.v[0] = &v0;
     c.v[1] = &v1;
     c.v[2] = &v2;
     double* const x = c.x;
     double* const y = c.y;
-    for (int i = 0; i < 3; ++i) {
-        x[i] = c.v[i]->x;
-        y[i] = c.v[i]->y;
-        if (!std::isfinite(x[i]) || !std::isfinite(y[i])) return false;
-        c.inGuard = c.inGuard && std::fabs(x[i]) <= kGuard && std::fabs(y[i]) <= kGuard;
-    }
+    // Each corner as one (x, y) pair, tested and snapped in both lanes at once: every triangle read
+    // comes here, half of them only to be culled.
+    const Double2 p[3] = {PairAt(&v0.x), PairAt(&v1.x), PairAt(&v2.x)};
+    // x - x is 0 for a finite x and NaN for an infinite or NaN one, and a NaN stays in the sum.
+    const Double2 spread = (p[0] - p[0]) + (p[1] - p[1]) + (p[2] - p[2]);
+    if (!(spread[0] == 0 && spread[1] == 0)) return false;
+    const auto magnitude = [](Double2 v) { return Double2{std::fabs(v[0]), std::fabs(v[1])}; };
+    const auto larger = [](Double2 a, Double2 b) { return a > b ? a : b; };
+    const Double2 farthest = larger(larger(magnitude(p[0]), magnitude(p[1])), magnitude(p[2]));
+    c.inGuard = farthest[0] <= kGuard && farthest[1] <= kGuard;
     const State& state = *context.state;
     if (c.inGuard) {
         FixedPoint* const fixed = c.fixed;
+        Int2 snapped[3];
         for (int i = 0; i < 3; ++i) {
-            fixed[i] = Snap(x[i], y[i]);
-            x[i] = double(fixed[i].x) / kSubScale;
-            y[i] = double(fixed[i].y) / kSubScale;
+            // SnapOne in both lanes: within the guard band a snapped value fits 32 bits, where
+            // truncating to them is the same as to 64. The half takes the value's sign: -0.0 takes
+            // -0.5 where SnapOne adds 0.5, and both truncate to 0.
+            const Double2 scaled = p[i] * kSubScale;
+            const Double2 half = Double2(((Long2)scaled & Long2{kSign, kSign}) | (Long2)Double2{0.5, 0.5});
+            snapped[i] = __builtin_convertvector(scaled + half, Int2);
+            fixed[i] = FixedPoint{snapped[i][0], snapped[i][1]};
         }
         // Culled or of no area first: a model turns half its triangles away.
         const int64_t cross =
@@ -126,7 +153,16 @@ bool TakeCorners(const DrawContext& context, const Vertex& v0, const Vertex& v1,
         if (top >= bottom || left >= right) return false;
         c.rows = bottom - top;
         c.det = double(cross) / (kSubScale * kSubScale);
+        for (int i = 0; i < 3; ++i) {
+            const Double2 back = __builtin_convertvector(snapped[i], Double2) / kSubScale;
+            x[i] = back[0];
+            y[i] = back[1];
+        }
     } else {
+        for (int i = 0; i < 3; ++i) {
+            x[i] = p[i][0];
+            y[i] = p[i][1];
+        }
         c.det = (x[1] - x[0]) * (y[2] - y[0]) - (y[1] - y[0]) * (x[2] - x[0]);
         if (!(c.det != 0) || !std::isfinite(c.det)) return false;
         if (c.det < 0 && state.cull == Cull::CounterClockwise) return false;
@@ -139,9 +175,12 @@ void TextureValues(const Corners& c, double (&q)[3], double (&u)[3], double (&w)
     bool perspective = true;
     for (int i = 0; i < 3; ++i) {
         q[i] = c.v[i]->rhw;
-        perspective = perspective && std::isfinite(q[i]) && q[i] > 0;
-        u[i] = std::isfinite(c.v[i]->u) ? c.v[i]->u : 0.0;
-        w[i] = std::isfinite(c.v[i]->v) ? c.v[i]->v : 0.0;
+        perspective = perspective && q[i] > 0 && q[i] < HUGE_VAL;  // a NaN fails both
+        // u and v side by side, each kept where finite (x - x is 0) and else 0.
+        const Double2 uv = PairAt(&c.v[i]->u);
+        const Double2 kept = Double2((Long2)uv & (uv - uv == 0.0));
+        u[i] = kept[0];
+        w[i] = kept[1];
     }
     if (!perspective) q[0] = q[1] = q[2] = 1.0;
 }
@@ -390,6 +429,8 @@ void DrawTrianglesGuarded(const Target& target, const State& state, const Vertex
     DrawContext context;
     context.state = &state;
     context.clip = Intersect(clip, target);
+    context.above = float(context.clip.y0 - 1);
+    context.below = float(context.clip.y1 + 1);
     if (context.clip.x0 >= context.clip.x1 || context.clip.y0 >= context.clip.y1) return;
     context.guard = Intersect(guard, target);
     context.setup.clipRight = context.clip.x1;

@@ -102,6 +102,40 @@ TEST(RasterFillRule, HalfPixelRectangleCoversTheSamePixelsAsWholePixelOne) {
     EXPECT_EQ(a.Count(kWhite565), 8);
 }
 
+// A corner halfway between two 1/256-pixel steps snaps away from zero, whether it is negative or
+// positive: each triangle covers what it covers with that corner written already snapped away, and
+// not what it covers with the corner snapped toward zero. Each triangle's right edge passes exactly
+// through the pixel centre (2, 4), which the fill rule leaves out, for one of the two snaps and not
+// for the other.
+TEST(RasterFillRule, CornersHalfwayBetweenStepsSnapAwayFromZero) {
+    constexpr float kStep = 1.0f / 256;
+    struct TieCase {
+        const char* name;
+        float tie, away, toward;  // the first corner's x: as given, and snapped either way
+        float x1, y1, x2, y2;     // the other two corners
+    };
+    const TieCase cases[] = {
+        // Snapped away, the edge from (-(3 + 1/256), 0) to (7 + 1/256, 8) meets (2, 4).
+        {"negative", -(3 + kStep / 2), -(3 + kStep), -3, 7 + kStep, 8, -4, 8},
+        // Snapped toward zero, the edge from (7, 0) to (-3, 8) would meet it.
+        {"positive", 7 + kStep / 2, 7 + kStep, 7, -3, 8, -4, 0},
+    };
+    const auto draw = [](const TieCase& c, float x0) {
+        const Vertex v[3] = {MakeVertex(x0, 0), MakeVertex(c.x1, c.y1), MakeVertex(c.x2, c.y2)};
+        State state = PlainState();
+        state.cull = Cull::None;
+        RasterCanvas canvas(8, 8);
+        const uint16_t indices[3] = {0, 1, 2};
+        DrawTriangles(canvas.target, state, v, 3, indices, 3, canvas.Full());
+        return canvas.pixels;
+    };
+    for (const TieCase& c : cases) {
+        const auto tied = draw(c, c.tie);
+        EXPECT_EQ(tied, draw(c, c.away)) << c.name;
+        EXPECT_NE(tied, draw(c, c.toward)) << c.name;
+    }
+}
+
 TEST(RasterFillRule, SharedEdgesCoverEveryPixelOnce) {
     for (unsigned seed = 1; seed <= 20; ++seed) {
         RasterCanvas canvas(40, 40);
