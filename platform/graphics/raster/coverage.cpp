@@ -25,13 +25,12 @@ struct EdgeWalk {
         stepX = FloorDiv(stepNumerator, denominator);
         stepError = stepNumerator - stepX * denominator;
     }
+    // Without a branch: a triangle's rows are few, and whether the error wraps follows no pattern.
     void Next() {
-        x += stepX;
         error -= stepError;
-        if (error < 0) {
-            ++x;
-            error += denominator;
-        }
+        const int64_t wrapped = error >> 63;  // all ones where the error went below 0
+        x += stepX - wrapped;
+        error += denominator & wrapped;
     }
 };
 
