@@ -149,9 +149,11 @@ void WriteLensFlareFile(const char* path, int announced, const std::vector<Fixtu
     file.Init();
     SceneChunk& lens = Add(file, "lens_flare");
     lens.lensFlare.flareCount = static_cast<uint8_t>(announced);
+    // Adding a chunk may move the others: keep the number, not the reference.
+    const auto lensNumber = lens.number;
     for (const FixtureFlare& f : flares) {
         SceneChunk& chunk = Add(file, "flare");
-        chunk.parentNumber = lens.number;
+        chunk.parentNumber = lensNumber;
         chunk.flare = FlarePayload{f.position, f.size, f.red, f.green, f.blue, f.alpha, {}};
         std::snprintf(chunk.flare.textureName, sizeof chunk.flare.textureName, "%s", f.picture.c_str());
     }
