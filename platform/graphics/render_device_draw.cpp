@@ -801,7 +801,7 @@ bool RenderDevice::JoinsLastCommand(const raster::DrawCommand& command) const {
     }
     // Only where the two reach no more row blocks together than the larger alone: every block a
     // command reaches reads all its triangles, so draws far apart are cheaper apart.
-    const int rows = raster::RowBlockWorkers::RowsPerBlock(target_->Height(), drawingThreads_);
+    const int rows = raster::RowBlockWorkers::RowsPerShare(target_->Height(), drawingThreads_);
     const auto blocks = [rows](int top, int bottom) { return bottom <= top ? 0 : (bottom - 1) / rows - top / rows + 1; };
     const int together = blocks(std::min(last.reachTop, command.reachTop), std::max(last.reachBottom, command.reachBottom));
     return together <= std::max(blocks(last.reachTop, last.reachBottom), blocks(command.reachTop, command.reachBottom));

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <system_error>
 
@@ -26,11 +27,19 @@ int RowBlockWorkers::DefaultThreads() {
 
 int RowBlockWorkers::RowsPerBlock(int height, int threads) {
     if (threads <= 1) return std::max(height, 1);
-    // About three blocks a thread, of at least 8 rows. Every block walks the command list and sets
-    // up again each triangle that reaches it, so fewer blocks cost less; three a thread still leave
-    // a short last block for the thread that is free first.
-    return std::max(height / (3 * threads), 8);
+    // Blocks of at least 8 rows. With homes, about eight a thread: a thread draws its home's blocks
+    // together, so they walk the command list once, and small blocks let the homes be cut finely
+    // and leave short blocks to take at the end. Without, about three a thread: every block walks
+    // the command list and sets up again each triangle that reaches it, so fewer blocks cost less;
+    // three a thread still leave a short last block for the thread that is free first.
+    return std::max(height / ((UsesHomes(height, threads) ? 8 : 3) * threads), 8);
 }
+
+int RowBlockWorkers::RowsPerShare(int height, int threads) {
+    return threads <= 1 ? std::max(height, 1) : std::max(height / (3 * threads), 8);
+}
+
+bool RowBlockWorkers::UsesHomes(int height, int threads) { return threads > 1 && height / threads >= kLeastHomeRows; }
 
 int RowBlockWorkers::Init(int threads) {
     const int wanted = std::clamp(threads, 1, kMaxThreads) - 1;
@@ -42,7 +51,7 @@ int RowBlockWorkers::Init(int threads) {
     }
     for (int i = 0; i < wanted; ++i) {
         try {
-            workers_[i] = std::thread(&RowBlockWorkers::Run, this);
+            workers_[i] = std::thread(&RowBlockWorkers::Run, this, i + 1);
         } catch (const std::system_error&) {
             break;
         }
@@ -75,6 +84,44 @@ bool SameTarget(const Target& a, const Target& b) {
 }
 }  // namespace
 
+namespace {
+int64_t SteadyNanoseconds() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+}  // namespace
+
+void RowBlockWorkers::ShareOutHomes() {
+    const int threads = Threads();
+    homes_ = UsesHomes(target_.height, threads);
+    const bool measured = homes_ && blockCount_ == lastBlockCount_ && rowsPerBlock_ == lastRowsPerBlock_;
+    int64_t total = 0;
+    for (int b = 0; measured && b < blockCount_; ++b) total += blocks_[b].nanoseconds;
+    if (!homes_) {
+        for (int b = 0; b < blockCount_; ++b) blocks_[b].home = -1;
+    } else if (total > 0) {
+        // The caller's home comes first, its share shortened by its recording; the workers' follow
+        // in turn. A block goes to the thread in whose share its middle falls.
+        const int64_t recording = std::max<int64_t>(callerJoined_ - jobOpened_, 0);
+        const double share = double(total + recording) / threads;
+        int64_t before = recording;
+        for (int b = 0; b < blockCount_; ++b) {
+            const double middle = double(before) + 0.5 * double(blocks_[b].nanoseconds);
+            blocks_[b].home = std::min(int(middle / share), threads - 1);
+            before += blocks_[b].nanoseconds;
+        }
+    } else {
+        for (int b = 0; b < blockCount_; ++b) blocks_[b].home = b * threads / blockCount_;
+    }
+    for (int b = 0; b < blockCount_; ++b) {
+        blocks_[b].nanoseconds = 0;
+        blocks_[b].state.store(0, std::memory_order_relaxed);
+    }
+    lastBlockCount_ = blockCount_;
+    lastRowsPerBlock_ = rowsPerBlock_;
+    jobOpened_ = callerJoined_ = SteadyNanoseconds();
+}
+
 void RowBlockWorkers::Start(const Target& target, const DrawCommand* commands, int count) {
     if (count <= 0) return;
     if (workerCount_ == 0 || target.height <= RowsPerBlock(target.height, Threads())) {
@@ -95,7 +142,7 @@ void RowBlockWorkers::Start(const Target& target, const DrawCommand* commands, i
         const int tallest = (target.height + kMaxBlocks - 1) / kMaxBlocks;
         rowsPerBlock_ = std::max(RowsPerBlock(target.height, Threads()), tallest);
         blockCount_ = (target.height + rowsPerBlock_ - 1) / rowsPerBlock_;
-        for (int b = 0; b < blockCount_; ++b) blocks_[b].state.store(0, std::memory_order_relaxed);
+        ShareOutHomes();
         posted_.store(count, std::memory_order_seq_cst);
         jobOpen_ = true;
         if (sleeping_.load(std::memory_order_relaxed) > 0) wake_.notify_all();
@@ -130,11 +177,12 @@ bool RowBlockWorkers::AnyClaimable() const {
 
 void RowBlockWorkers::Finish() {
     if (!inFlight_) return;
+    callerJoined_ = SteadyNanoseconds();
     finishing_.store(true, std::memory_order_seq_cst);
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         lock.unlock();
-        DrawWhileBehind(false);
+        DrawWhileBehind(0, false);
         lock.lock();
         // A worker still draws a block; it may leave the block behind (a claim draws at most
         // kMostCommandsPerClaim), and then this thread takes it up again. Workers notify done_
@@ -163,39 +211,88 @@ inline void Relax() {
 }
 }  // namespace
 
-void RowBlockWorkers::DrawWhileBehind(bool lookAgain) {
+void RowBlockWorkers::DrawWhileBehind(int self, bool lookAgain) {
     int looks = 0;
+    bool asked = false;   // this thread set hungry_
     for (;;) {
-        // The block furthest behind: at the end of a job it has the most left to draw.
+        // The block furthest behind, of this thread's home first: at the end of a job it has the
+        // most left to draw.
         const uint32_t posted = uint32_t(posted_.load(std::memory_order_acquire));
-        int chosen = -1;
-        uint32_t chosenState = 0;
+        int chosen = -1, mine = -1;
+        uint32_t chosenState = 0, mineState = 0;
+        bool behind = false;
         for (int b = 0; b < blockCount_; ++b) {
             const uint32_t state = blocks_[b].state.load(std::memory_order_relaxed);
-            if (!(state & kClaimed) && Drawn(state) < posted && (chosen < 0 || Drawn(state) < Drawn(chosenState))) {
+            if (Drawn(state) >= posted) continue;
+            behind = true;
+            if (state & kClaimed) continue;
+            if (chosen < 0 || Drawn(state) < Drawn(chosenState)) {
                 chosen = b;
                 chosenState = state;
             }
+            if (blocks_[b].home == self && (mine < 0 || Drawn(state) < Drawn(mineState))) {
+                mine = b;
+                mineState = state;
+            }
         }
         if (chosen < 0) {
-            if (!lookAgain || ++looks > kLooksBeforeSleeping || finishing_.load(std::memory_order_relaxed)) return;
+            const bool finishing = finishing_.load(std::memory_order_relaxed);
+            if (!behind && (!lookAgain || finishing)) return;
+            if (behind && homes_ && !hungry_.load(std::memory_order_relaxed)) {
+                hungry_.store(true, std::memory_order_relaxed);
+                asked = true;
+            }
+            // With homes, the last runs are let go in parts as threads ask, so a thread finishing
+            // looks for them for a while; without, it leaves the rest to the claims in hand.
+            if (++looks > kLooksBeforeSleeping || (finishing && !homes_)) return;
             Relax();
             continue;
         }
+        const bool home = mine >= 0;
+        if (home) {
+            chosen = mine;
+            chosenState = mineState;
+        }
         // Claimed only if no other thread claimed or drew it since it was read; the acquire makes
         // the last drawer's pixels visible before this thread draws over them.
-        if (!blocks_[chosen].state.compare_exchange_strong(chosenState, chosenState | kClaimed,
-                                                           std::memory_order_acq_rel, std::memory_order_relaxed)) {
-            continue;
-        }
+        const auto claim = [&](int b) {
+            uint32_t expected = chosenState;
+            return blocks_[b].state.compare_exchange_strong(expected, chosenState | kClaimed, std::memory_order_acq_rel,
+                                                            std::memory_order_relaxed);
+        };
+        if (!claim(chosen)) continue;
         looks = 0;
+        if (asked) {
+            hungry_.store(false, std::memory_order_relaxed);
+            asked = false;
+        }
+        int first = chosen, last = chosen;
+        if (home) {
+            while (last + 1 < blockCount_ && blocks_[last + 1].home == self && claim(last + 1)) ++last;
+            while (first > 0 && blocks_[first - 1].home == self && claim(first - 1)) --first;
+        }
         const uint32_t drawn = Drawn(chosenState);
-        const int count = std::min(int(posted - drawn), kMostCommandsPerClaim);
-        const int y0 = chosen * rowsPerBlock_, y1 = std::min(y0 + rowsPerBlock_, target_.height);
-        DrawCommandsInRows(target_, commands_ + drawn, count, y0, y1);
-        blocks_[chosen].state.store((drawn + uint32_t(count)) << 1, std::memory_order_seq_cst);
-        // The caller may wait for this block in Finish: tell it under the lock, so that it is either
-        // still to test its condition (and sees the block) or already waiting (and wakes).
+        const int most = std::min(int(posted - drawn), kMostCommandsPerClaim);
+        const int y0 = first * rowsPerBlock_, y1 = std::min((last + 1) * rowsPerBlock_, target_.height);
+        const int64_t began = SteadyNanoseconds();
+        // A run of several blocks lets them go after any command once another thread has asked,
+        // so that they can be shared out again.
+        int count = 0;
+        while (count < most) {
+            DrawCommandsInRows(target_, commands_ + drawn + count, 1, y0, y1);
+            ++count;
+            if (first < last && hungry_.load(std::memory_order_relaxed)) {
+                hungry_.store(false, std::memory_order_relaxed);
+                break;
+            }
+        }
+        const int64_t each = (SteadyNanoseconds() - began) / (last - first + 1);
+        for (int b = first; b <= last; ++b) {
+            blocks_[b].nanoseconds += each;
+            blocks_[b].state.store((drawn + uint32_t(count)) << 1, std::memory_order_seq_cst);
+        }
+        // The caller may wait for these blocks in Finish: tell it under the lock, so that it is
+        // either still to test its condition (and sees the blocks) or already waiting (and wakes).
         if (finishing_.load(std::memory_order_seq_cst)) {
             std::lock_guard<std::mutex> lock(mutex_);
             done_.notify_all();
@@ -203,14 +300,14 @@ void RowBlockWorkers::DrawWhileBehind(bool lookAgain) {
     }
 }
 
-void RowBlockWorkers::Run() {
+void RowBlockWorkers::Run(int self) {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         if (quit_) return;
         if (jobOpen_ && AnyClaimable()) {
             ++busy_;
             lock.unlock();
-            DrawWhileBehind(true);
+            DrawWhileBehind(self, true);
             lock.lock();
             if (--busy_ == 0 && !jobOpen_) done_.notify_all();
             continue;

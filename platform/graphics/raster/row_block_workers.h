@@ -1,14 +1,15 @@
 #pragma once
 // The drawing threads of the software rasterizer. A frame recorded as a list of DrawCommands is cut
 // into blocks of rows, and every block keeps how far down the list it has been drawn. The caller
-// posts commands as it records them; each free thread takes the block furthest behind, draws it up
-// to the last posted command and comes back for more, so the threads draw while the caller goes on
-// recording, and a busy stretch of the picture (a formation, a burst of explosions) never leaves
-// the other threads idle while one works through it. Posting and claiming take no lock, so that
-// many threads do not queue on one; the lock is taken only to open and close a job and to sleep. A
-// block is drawn by one thread at a time and always in command order, and the fill rule makes
-// blocks meet exactly: the picture is the one a single DrawCommandsInRows over the whole target
-// gives, whatever the thread count and whichever thread draws which block.
+// posts commands as it records them; each free thread takes a block behind (of its own home first,
+// where threads keep homes), draws it up to the last posted command and comes back for more, so the
+// threads draw while the caller goes on recording, and a busy stretch of the picture (a formation,
+// a burst of explosions) never leaves the other threads idle while one works through it. Posting
+// and claiming take no lock, so that many threads do not queue on one; the lock is taken only to
+// open and close a job and to sleep. A block is drawn by one thread at a time and always in
+// command order, and the fill rule makes blocks meet exactly: the picture is the one a single
+// DrawCommandsInRows over the whole target gives, whatever the thread count and whichever thread
+// draws which block.
 
 #include <atomic>
 #include <condition_variable>
@@ -61,9 +62,17 @@ public:
     void Finish();
 
     // The rows per block for a target of `height` rows drawn by `threads` threads: several blocks a
-    // thread, so that the last blocks handed out are short, but not so many that blocks, each of
-    // which walks the command list once, cost more than they balance.
+    // thread, so that the last blocks handed out are short, but not so many that the walks of the
+    // command list, one for each block or run of blocks drawn, cost more than they balance.
     static int RowsPerBlock(int height, int threads);
+    // The rows within which draws recorded one after another may share a command (see the
+    // device's record): about a third of a thread's share of the rows.
+    static int RowsPerShare(int height, int threads);
+    // Whether each thread keeps a home of blocks (see ShareOutHomes): where a thread's share of
+    // the rows is at least kLeastHomeRows. With smaller shares, the recording thread sets the
+    // frame's pace and the threads' caches hold little of the picture each; there, taking the
+    // block furthest behind balances the end of a job better.
+    static bool UsesHomes(int height, int threads);
 
 private:
     static constexpr int kMaxBlocks = 256;   // taller targets get taller blocks
@@ -73,21 +82,37 @@ private:
     // How many times a worker that has caught up looks again for newly posted commands before it
     // goes to sleep: the recorder posts every few microseconds, and waking a sleeper costs more.
     static constexpr int kLooksBeforeSleeping = 2000;
+    static constexpr int kLeastHomeRows = 80;
     // A block's progress, claimed and read without the lock: bit 0 is set while a thread draws the
-    // block, the rest is how many commands of the job are drawn over its rows. Each on a cache line
-    // of its own, so that threads drawing neighbouring blocks do not contend for one line.
+    // block, the rest is how many commands of the job are drawn over its rows. `home` is the thread
+    // that draws it unless it takes another's (0 the caller, 1 up the workers), set when the job
+    // opens; `nanoseconds` is how long the job's claims of the block took, written by the thread
+    // holding the claim and read when the next job opens. Each on a cache line of its own, so that
+    // threads drawing neighbouring blocks do not contend for one line.
     struct Block {
         std::atomic<uint32_t> state{0};
-        char pad[64 - sizeof(std::atomic<uint32_t>)];
+        int home = 0;
+        int64_t nanoseconds = 0;
+        char pad[64 - sizeof(std::atomic<uint32_t>) - sizeof(int) - sizeof(int64_t)];
     };
     static constexpr uint32_t kClaimed = 1;
     static uint32_t Drawn(uint32_t state) { return state >> 1; }
 
-    void Run();
-    // Claims the unclaimed block furthest behind the posted commands and draws it up to them, over
-    // and over, until no unclaimed block is behind; `lookAgain` keeps looking for a while for
-    // commands still to be posted. Runs without the lock, inside an open job.
-    void DrawWhileBehind(bool lookAgain);
+    void Run(int self);
+    // Gives each thread a run of neighbouring blocks, its home, from what each block cost in the
+    // last job cut the same way (an equal share of the blocks when there is none): the runs are cut
+    // so that all threads would finish together, the caller's run shorter by the time it spent
+    // recording before it drew. A thread that keeps to the same rows from frame to frame finds
+    // their pixels and depths in its own cache; taking blocks in turn moved them from core to core
+    // (a tenth of the drawing's time on two threads). Called as a job opens.
+    void ShareOutHomes();
+    // Draws blocks behind the posted commands until none unclaimed is; `self` is the calling
+    // thread's number (see Block), and `lookAgain` keeps looking for a while for commands still to
+    // be posted. A thread takes its home's block furthest behind, with its neighbours of the same
+    // home at the same progress, as one run that walks the commands once; with no home block to
+    // take, it takes the block furthest behind of another's home, alone. Runs without the lock,
+    // inside an open job.
+    void DrawWhileBehind(int self, bool lookAgain);
     // Every block is drawn up to the last posted command.
     bool AllDrawn() const;
     // Some block is behind the posted commands and free to claim.
@@ -106,6 +131,15 @@ private:
     std::atomic<int> posted_{0};         // written by the caller alone
     std::atomic<int> sleeping_{0};       // workers waiting on wake_ (changed under mutex_)
     std::atomic<bool> finishing_{false}; // the caller is in Finish: nothing more will be posted
+    bool homes_ = false;                 // the job's blocks have homes
+    // A thread found every block behind claimed and asks that runs be let go: a hint, on a line
+    // of its own, read after every command of a run.
+    alignas(64) std::atomic<bool> hungry_{false};
+    char hungryPad_[63];
+    // The caller's, for ShareOutHomes: the last job's cut, when it opened and when the caller began
+    // to draw it, in nanoseconds of the steady clock.
+    int lastBlockCount_ = 0, lastRowsPerBlock_ = 0;
+    int64_t jobOpened_ = 0, callerJoined_ = 0;
 
     // Guarded by mutex_.
     std::mutex mutex_;

@@ -444,9 +444,11 @@ TEST(RasterTexture, SpansOnOneTexelRowDrawAsTheirBlocksAlone) {
 // whole target: a clear, a jittered mesh counted per pixel, a triangle whose far corners are cut
 // (the cut must not depend on the rows a block draws), a clear of a stripe, and bilinear quads mixed
 // over it all, with each command's reach narrowed as the device narrows it.
+// Tall enough that two and three threads keep homes of blocks (and let runs of them go to a thread
+// that asks), where eight take blocks in turn.
 TEST(RasterFillRule, RowBlocksOnAnyThreadCountGiveTheSinglePicture) {
-    constexpr int kWidth = 61, kHeight = 203;
-    const Mesh mesh = JitteredGrid(-3.3f, -2.7f, 65.6f, 190.2f, 9, 9);
+    constexpr int kWidth = 61, kHeight = 251;
+    const Mesh mesh = JitteredGrid(-3.3f, -2.7f, 65.6f, 240.2f, 9, 9);
     // Slivers from far above to far below, at many slopes: their long edges cross every block.
     std::vector<Vertex> far;
     std::vector<uint16_t> farIndices;
@@ -505,6 +507,7 @@ TEST(RasterFillRule, RowBlocksOnAnyThreadCountGiveTheSinglePicture) {
     EXPECT_EQ(commands[6].reachBottom, kHeight);
     RowBlockWorkers workers;
     for (int threads : {1, 2, 3, 8}) {
+        ASSERT_EQ(RowBlockWorkers::UsesHomes(kHeight, threads), threads == 2 || threads == 3);
         ASSERT_EQ(workers.Init(threads), threads);
         RasterCanvas blocks(kWidth, kHeight);
         workers.Draw(blocks.target, commands.data(), int(commands.size()));
