@@ -528,16 +528,17 @@ const char* PixelLoopsName() { return ChosenSpans().name; }
 void BoundRows(DrawCommand& command) {
     int top = command.rect.y0, bottom = command.rect.y1;
     if (command.kind == DrawCommand::Kind::Triangles && command.vertices && command.vertexCount > 0) {
+        // A NaN after the first vertex drops out of the minimum and maximum: the rasterizer draws
+        // no triangle with a corner that is not finite, so such a corner needs no rows. An
+        // infinity, or a NaN first, leaves the bounds not finite and the command every row.
         float low = command.vertices[0].y, high = low;
-        bool finite = true;
-        for (int i = 0; i < command.vertexCount; ++i) {
+        for (int i = 1; i < command.vertexCount; ++i) {
             const float y = command.vertices[i].y;
-            finite = finite && std::isfinite(y);
-            low = std::min(low, y);
-            high = std::max(high, y);
+            low = y < low ? y : low;
+            high = y > high ? y : high;
         }
         // Rows are pixel centres; a corner snaps by less than a pixel.
-        if (finite) {
+        if (std::isfinite(low) && std::isfinite(high)) {
             const double first = std::floor(double(low)) - 1, end = std::floor(double(high)) + 2;
             const int oldTop = top, oldBottom = bottom;
             top = int(std::clamp(first, double(oldTop), double(oldBottom)));

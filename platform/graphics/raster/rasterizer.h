@@ -149,7 +149,9 @@ struct DrawCommand {
 };
 
 // Narrows `command`'s reach to the rows its rectangle and (for triangles) its vertices span, with
-// a row to spare either side; a vertex whose y is not finite leaves the rectangle's rows.
+// a row to spare either side. An infinite y leaves the rectangle's rows; a NaN y is left out where
+// it can be (no triangle with a corner that is not finite is drawn), and leaves the rectangle's
+// rows where it cannot (on the first vertex).
 void BoundRows(DrawCommand& command);
 
 // Runs `commands` in order, touching only rows y0 <= y < y1 of the target. Because of the fill rule,

@@ -540,6 +540,35 @@ TEST(RasterFillRule, RowBlocksOnAnyThreadCountGiveTheSinglePicture) {
     workers.Release();
 }
 
+TEST(RasterFillRule, RowBoundsLeaveOutNaNsButNotInfinities) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* name;
+        float y[3];
+        int top, bottom;
+    } cases[] = {
+        {"finite", {10.5f, 20.25f, 15.0f}, 9, 22},
+        {"a NaN after the first", {10.5f, nan, 20.25f}, 9, 22},
+        {"a NaN first", {nan, 10.5f, 20.25f}, 0, 100},
+        {"an infinity", {10.5f, inf, 20.25f}, 0, 100},
+        {"a negative infinity", {-inf, 10.5f, 20.25f}, 0, 100},
+    };
+    for (const Case& c : cases) {
+        Vertex v[3];
+        for (int i = 0; i < 3; ++i) v[i] = MakeVertex(float(5 * i), c.y[i], kOneGreenLevel);
+        const uint16_t indices[3] = {0, 1, 2};
+        DrawCommand command;
+        command.vertices = v;
+        command.vertexCount = 3;
+        command.indices = indices;
+        command.indexCount = 3;
+        command.rect = {0, 0, 50, 100};
+        BoundRows(command);
+        EXPECT_EQ(command.reachTop, c.top) << c.name;
+        EXPECT_EQ(command.reachBottom, c.bottom) << c.name;
+    }
+}
+
 // Commands that do not continue the list in flight (another list, or the same list on another
 // target) start a job of their own after it: what was posted later is drawn later.
 TEST(RasterFillRule, PostedListsAreDrawnInTheOrderPosted) {
