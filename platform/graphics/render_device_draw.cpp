@@ -799,8 +799,9 @@ bool RenderDevice::JoinsLastCommand(const raster::DrawCommand& command) const {
         uint32_t(last.indexCount + command.indexCount) > kRecordChunkIndices) {
         return false;
     }
-    // Only where the two reach no more row blocks together than the larger alone: every block a
-    // command reaches reads all its triangles, so draws far apart are cheaper apart.
+    // Only where the two reach no more bands of RowsPerShare rows together than the larger alone:
+    // every block or run of blocks a command reaches reads all its triangles, so draws far apart
+    // are cheaper apart.
     const int rows = raster::RowBlockWorkers::RowsPerShare(target_->Height(), drawingThreads_);
     const auto blocks = [rows](int top, int bottom) { return bottom <= top ? 0 : (bottom - 1) / rows - top / rows + 1; };
     const int together = blocks(std::min(last.reachTop, command.reachTop), std::max(last.reachBottom, command.reachBottom));
