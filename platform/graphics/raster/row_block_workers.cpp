@@ -25,18 +25,19 @@ int RowBlockWorkers::DefaultThreads() {
     return ChooseThreads(std::getenv(kThreadsVariable), sysconf(_SC_NPROCESSORS_ONLN));
 }
 
-int RowBlockWorkers::RowsPerBlock(int height, int threads) {
-    if (threads <= 1) return std::max(height, 1);
-    // Blocks of at least 8 rows. With homes, about eight a thread: a thread draws its home's blocks
-    // together, so they walk the command list once, and small blocks let the homes be cut finely
-    // and leave short blocks to take at the end. Without, about three a thread: every block walks
-    // the command list and sets up again each triangle that reaches it, so fewer blocks cost less;
-    // three a thread still leave a short last block for the thread that is free first.
-    return std::max(height / ((UsesHomes(height, threads) ? 8 : 3) * threads), 8);
-}
-
 int RowBlockWorkers::RowsPerShare(int height, int threads) {
     return threads <= 1 ? std::max(height, 1) : std::max(height / (3 * threads), 8);
+}
+
+int RowBlockWorkers::RowsPerBlock(int height, int threads) {
+    // Without homes, about three blocks a thread, of at least 8 rows (RowsPerShare): every block
+    // walks the command list and sets up again each triangle that reaches it, so fewer blocks cost
+    // less; three a thread still leave a short last block for the thread that is free first. With
+    // homes, about eight a thread: a thread draws its home's blocks together, so they walk the
+    // command list once, and small blocks let the homes be cut finely and leave short blocks to
+    // take at the end.
+    if (!UsesHomes(height, threads)) return RowsPerShare(height, threads);
+    return std::max(height / (8 * threads), 8);
 }
 
 bool RowBlockWorkers::UsesHomes(int height, int threads) { return threads > 1 && height / threads >= kLeastHomeRows; }
