@@ -2,6 +2,7 @@
 // from them. Drawing is in render_device_draw.cpp.
 #include "platform/graphics/render_device.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -38,11 +39,16 @@ constexpr StateDefault kRenderDefaults[] = {
     {RenderState::NormalizeNormals, 0},
 };
 
+// Which values name a known state: every draw sets a few, so the test is a look-up.
+constexpr auto kKnownRenderStates = [] {
+    std::array<bool, kRenderStateCount> known{};
+    for (const StateDefault& state : kRenderDefaults) known[static_cast<uint32_t>(state.state)] = true;
+    return known;
+}();
+
 bool KnownRenderState(RenderState state) {
-    for (const StateDefault& known : kRenderDefaults) {
-        if (known.state == state) return true;
-    }
-    return false;
+    const uint32_t value = static_cast<uint32_t>(state);
+    return value < kRenderStateCount && kKnownRenderStates[value];
 }
 
 bool KnownStageState(TextureStageState state) {
