@@ -162,6 +162,9 @@ void ParticleSystem::Draw() {
     if (!d || !particles) return;
     if (materialIndex < GlobalMaterials.count) d->SetMaterial(&GlobalMaterials.materials[materialIndex]);
     if (flags & ParticlesBlended) d->SetRenderState(RenderState::AlphaBlendEnable, 1);
+    // Shards show both faces; sparks and everything after the system see the usual culling. A run
+    // of shards turns culling off once and back on after its last shard.
+    bool bothFaces = false;
     for (uint32_t i = 0; i < count; ++i) {
         Particle& p = particles[i];
         if (!p.alive) continue;
@@ -169,14 +172,17 @@ void ParticleSystem::Draw() {
             d->SetTransform(TransformState::World, &p.matrix);
             // A shard of an untextured face is drawn untextured.
             d->SetTexture(0, p.texture ? p.texture->surface : nullptr);
-            d->SetRenderState(RenderState::CullMode, CullNone);
+            if (!bothFaces) d->SetRenderState(RenderState::CullMode, CullNone);
+            bothFaces = true;
             d->DrawIndexedPrimitive(PrimitiveType::TriangleList, kFvfModelVertex, p.vertices, 3, p.indices, 3, 0);
-            d->SetRenderState(RenderState::CullMode, CullCounterClockwise);
         } else if (p.type == Spark) {
+            if (bothFaces) d->SetRenderState(RenderState::CullMode, CullCounterClockwise);
+            bothFaces = false;
             ParticleSprite.object.SetPosition(p.position[0], p.position[1], p.position[2]);
             ParticleSprite.Update();
             ParticleSprite.Draw();
         }
     }
+    if (bothFaces) d->SetRenderState(RenderState::CullMode, CullCounterClockwise);
     if (flags & ParticlesBlended) d->SetRenderState(RenderState::AlphaBlendEnable, 0);
 }
