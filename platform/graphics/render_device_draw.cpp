@@ -721,10 +721,18 @@ void RenderDevice::Record(const raster::State& state, const raster::Vertex* vert
             // them, and its triangles drawn after that command's, in the order given.
             const bool joins = JoinsLastCommand(command);
             const uint32_t base = joins ? uint32_t(lastCommand_.vertexCount) : 0;
-            for (uint32_t i = 0; i < n; ++i) {
-                const uint32_t source = SourceCorner(indices + start, i, n, turn);
-                // Past any copied vertex: the rasterizer skips the triangle.
-                toIndices[i] = source < vertexCount ? static_cast<uint16_t>(base + source) : 0xFFFF;
+            // Past any copied vertex, a corner skips its triangle in the rasterizer.
+            if (!turn) {
+                const uint16_t* from = indices + start;
+                for (uint32_t i = 0; i < n; ++i) {
+                    const uint32_t source = from[i];
+                    toIndices[i] = source < vertexCount ? static_cast<uint16_t>(base + source) : 0xFFFF;
+                }
+            } else {
+                for (uint32_t i = 0; i < n; ++i) {
+                    const uint32_t source = SourceCorner(indices + start, i, n, turn);
+                    toIndices[i] = source < vertexCount ? static_cast<uint16_t>(base + source) : 0xFFFF;
+                }
             }
             if (joins) {
                 lastCommand_.vertexCount += command.vertexCount;
