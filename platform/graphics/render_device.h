@@ -30,6 +30,7 @@
 #include "platform/graphics/texture_stage_state.h"
 #include "platform/graphics/vertex_buffer.h"
 #include "platform/graphics/viewport.h"
+#include "platform/graphics/world_triangle.h"
 
 class DisplayDevice;
 class Surface;
@@ -84,6 +85,14 @@ public:
     GraphicsResult DrawIndexedPrimitiveVB(PrimitiveType type, VertexBuffer* buffer, uint32_t startVertex,
                                           uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount,
                                           uint32_t flags);
+
+    // Draws `count` triangles of model vertices in order, each exactly as SetTransform(World,
+    // world), SetTexture(0, texture) and DrawIndexedPrimitive of its three vertices and indices
+    // would draw it, and leaves the last one's world matrix and texture set. Consecutive triangles
+    // of one texture are transformed one by one and handed on together, so that each does not pay
+    // a draw's checks and set-up. Returns the first error those calls would give (kGraphicsOk
+    // where none), having drawn the rest.
+    GraphicsResult DrawWorldTriangles(const WorldTriangle* triangles, uint32_t count);
 
     // The screen rectangle that ProcessVertices with kVertexOpExtents has covered since the last
     // reset (floats, may exceed the viewport); reset empties it.
@@ -175,6 +184,10 @@ private:
     OwnedArray<ClipPosition> clipScratch_;
     OwnedArray<uint8_t> outcodeScratch_;    // the clip positions' outcodes, one per vertex
     uint16_t indexScratch_[3 * 256] = {};
+    // DrawWorldTriangles' triangles of one texture, drawn together: their corners renumbered into
+    // the vertex scratch, where triangle i takes vertices 3i to 3i + 2.
+    static constexpr uint32_t kWorldRunTriangles = 256;
+    uint16_t worldIndices_[3 * kWorldRunTriangles] = {};
 
     // The scene's record for drawing on several threads, allocated with the device; full arrays
     // flush early.

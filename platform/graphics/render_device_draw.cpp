@@ -601,6 +601,61 @@ GraphicsResult RenderDevice::DrawIndexedPrimitiveVB(PrimitiveType type, VertexBu
     return kGraphicsOk;
 }
 
+GraphicsResult RenderDevice::DrawWorldTriangles(const WorldTriangle* triangles, uint32_t count) {
+    if (count > 0 && !triangles) return kInvalidParams;
+    GraphicsResult result = kGraphicsOk;
+    const auto note = [&result](GraphicsResult r) {
+        if (result == kGraphicsOk && r != kGraphicsOk) result = r;
+    };
+    raster::Target target;
+    raster::State state;
+    raster::Texture texture;
+    bool stateBuilt = false, drawable = false;  // target and state for the texture now bound
+    uint32_t run = 0;                           // triangles gathered since the last hand-on
+    const auto drawRun = [&] {
+        if (run > 0) {
+            DrawScreenTriangles(target, state, screenScratch_.get(), clipScratch_.get(), 3 * run, worldIndices_, 3 * run);
+        }
+        run = 0;
+    };
+    for (uint32_t i = 0; i < count; ++i) {
+        const WorldTriangle& t = triangles[i];
+        note(SetTransform(TransformState::World, t.world));
+        // Binding the texture already bound changes nothing: the run goes on.
+        if (t.texture != textures_[0]) {
+            drawRun();
+            note(SetTexture(0, t.texture));
+            stateBuilt = false;
+        }
+        // DrawIndexedPrimitive of a triangle list of three model vertices and three indices.
+        if (!inScene_) {
+            note(kSceneNotInScene);
+            continue;
+        }
+        if (!t.vertices || !t.indices) {
+            note(kInvalidParams);
+            continue;
+        }
+        if (GraphicsBackEndSkipsDrawing()) continue;
+        if (!stateBuilt) {
+            drawable = BuildTarget(target) && BuildRasterState(state, texture);
+            stateBuilt = true;
+        }
+        if (!drawable) {
+            note(kSurfaceBusy);
+            continue;
+        }
+        ProcessModelVertices(static_cast<const ModelVertex*>(t.vertices), 3, true, screenScratch_.get() + 3 * run, clipScratch_.get() + 3 * run, false);
+        for (uint32_t c = 0; c < 3; ++c) {
+            // A corner past the triangle's own three vertices skips it, as in a draw of its own.
+            worldIndices_[3 * run + c] = t.indices[c] < 3 ? static_cast<uint16_t>(3 * run + t.indices[c]) : 0xFFFF;
+        }
+        if (++run == kWorldRunTriangles) drawRun();
+    }
+    drawRun();
+    return result;
+}
+
 // --- Drawing on several threads ---------------------------------------------------------------------------
 
 namespace {

@@ -457,6 +457,115 @@ TEST_F(DevicePictureTest, ScenesHandedOutWhileRecordingGiveTheSinglePicture) {
     for (int threads : {2, 3, 8}) EXPECT_TRUE(drawScene(threads) == once) << threads << " threads";
 }
 
+// A burst of triangles each under its own world matrix, handed over at once, draws what the calls
+// one by one draw: textures changing between runs (and none), blending, a triangle through the near
+// plane, one with a corner past its three, one without vertices (an error, the rest still drawn),
+// more than one run's worth of one texture, on one thread and on three; and the device is left with
+// the last world matrix and texture.
+TEST_F(DevicePictureTest, WorldTrianglesDrawAsTheirCallsOneByOne) {
+    const uint16_t warm[4] = {0xF800, 0xFFE0, 0xFC00, 0xF81F}, cool[4] = {0x001F, 0x07FF, 0x07E0, 0x041F};
+    struct Item {
+        Matrix4 world;
+        int texture;  // 0 none, 1 warm, 2 cool
+        ModelVertex vertices[3];
+        uint16_t indices[3];
+        bool noVertices;
+    };
+    std::vector<Item> items;
+    for (int i = 0; i < 600; ++i) {
+        Item item{};
+        const float t = float(i), turn = t * 0.37f;
+        item.world.m[0][0] = std::cos(turn);
+        item.world.m[0][1] = std::sin(turn);
+        item.world.m[1][0] = -std::sin(turn);
+        item.world.m[1][1] = std::cos(turn);
+        item.world.m[2][2] = 1.0f;
+        item.world.m[3][0] = std::sin(t * 0.11f) * 3.0f;
+        item.world.m[3][1] = std::cos(t * 0.07f) * 2.5f;
+        item.world.m[3][2] = 4.0f + float(i % 9);
+        item.world.m[3][3] = 1.0f;
+        item.texture = i < 300 ? (i / 40) % 3 : 1;  // then 300 of one texture: more than a run
+        const float size = 0.3f + float(i % 5) * 0.2f;
+        item.vertices[0] = ModelVertex{-size, -size, 0, 0, 0, -1, 0, 0};
+        item.vertices[1] = ModelVertex{size, -size * 0.5f, 0, 0, 0, -1, 1, 0};
+        item.vertices[2] = ModelVertex{0, size, 0, 0, 0, -1, 0.5f, 1};
+        item.indices[0] = 0;
+        item.indices[1] = uint16_t(i % 2 ? 1 : 2);  // both windings
+        item.indices[2] = uint16_t(i % 2 ? 2 : 1);
+        items.push_back(item);
+    }
+    items[17].world.m[3][2] = 0.5f;  // reaches through the near plane
+    items[17].vertices[2].z = -3.0f;
+    items[23].indices[2] = 3;         // past its three vertices: skipped
+    items[23].world.m[3][2] = 2.0f;   // in front of the others
+    items[24].world.m[3][0] = -2.0f;  // and the next one in front too, far from it, so that a corner
+    items[24].world.m[3][1] = 1.5f;   // taken from it would show
+    items[24].world.m[3][2] = 2.0f;
+    items[31].noVertices = true;
+    const auto drawScene = [&](int threads, bool together, Matrix4* world, int* boundTexture) {
+        screen.Release();
+        EXPECT_TRUE(screen.Init(kSize, kSize));
+        device = screen.device;
+        EXPECT_EQ(device->SetDrawingThreads(threads), threads);
+        Matrix4 projection = GameProjection();
+        device->SetTransform(TransformState::Projection, &projection);
+        Surface* textures[3] = {nullptr, screen.MakeTexture(2, 2, warm), screen.MakeTexture(2, 2, cool)};
+        Material m;
+        m.diffuse = ColourValue{0.8f, 0.7f, 0.9f, 0.6f};
+        m.emissive = ColourValue{0.2f, 0.1f, 0.1f, 0};
+        device->SetMaterial(&m);
+        const LightRecord sun = Directional(0.9f);
+        device->SetLight(0, &sun);
+        device->LightEnable(0, true);
+        device->SetRenderState(RenderState::CullMode, CullNone);
+        device->SetRenderState(RenderState::AlphaBlendEnable, 1);
+        device->SetRenderState(RenderState::DestinationBlend, BlendInverseSourceAlpha);
+        device->Clear(0, nullptr, kClearTarget | kClearZBuffer, 0x202020, 1.0f, 0);
+        device->BeginScene();
+        if (together) {
+            std::vector<WorldTriangle> list;
+            for (const Item& item : items) {
+                list.push_back(WorldTriangle{&item.world, textures[item.texture], item.noVertices ? nullptr : item.vertices,
+                                             item.indices});
+            }
+            EXPECT_EQ(device->DrawWorldTriangles(list.data(), uint32_t(list.size())), kInvalidParams);
+        } else {
+            for (const Item& item : items) {
+                device->SetTransform(TransformState::World, &item.world);
+                device->SetTexture(0, textures[item.texture]);
+                device->DrawIndexedPrimitive(PrimitiveType::TriangleList, kFvfModelVertex,
+                                             item.noVertices ? nullptr : item.vertices, 3, item.indices, 3, 0);
+            }
+        }
+        device->EndScene();
+        device->GetTransform(TransformState::World, world);
+        Surface* bound = nullptr;
+        device->GetTexture(0, &bound);
+        *boundTexture = bound == textures[1] ? 1 : bound == textures[2] ? 2 : bound ? -1 : 0;
+        if (bound) bound->Release();
+        device->SetTexture(0, nullptr);
+        for (Surface* texture : textures) {
+            if (texture) texture->Release();
+        }
+        return std::vector<uint16_t>(screen.backBuffer->Pixels(), screen.backBuffer->Pixels() + kSize * kSize);
+    };
+    Matrix4 expectedWorld;
+    int expectedTexture = -1;
+    const std::vector<uint16_t> oneByOne = drawScene(1, false, &expectedWorld, &expectedTexture);
+    EXPECT_GT(int(kSize * kSize) - int(std::count(oneByOne.begin(), oneByOne.end(), oneByOne[0])), kSize * kSize / 8);
+    for (int threads : {1, 3}) {
+        Matrix4 world;
+        int texture = -1;
+        EXPECT_TRUE(drawScene(threads, true, &world, &texture) == oneByOne) << threads << " threads";
+        EXPECT_EQ(std::memcmp(&world, &expectedWorld, sizeof world), 0);
+        EXPECT_EQ(texture, expectedTexture);
+    }
+    // Outside a scene nothing is drawn, as a draw of its own would not be.
+    EXPECT_EQ(device->DrawWorldTriangles(nullptr, 0), kGraphicsOk);
+    const WorldTriangle one{&items[0].world, nullptr, items[0].vertices, items[0].indices};
+    EXPECT_EQ(device->DrawWorldTriangles(&one, 1), kSceneNotInScene);
+}
+
 // Recorded draws keep what they need: a texture released by its owner mid-scene still draws, and
 // a lock of the target mid-scene sees every draw made before it.
 TEST_F(DevicePictureTest, RecordedDrawsSurviveReleasesAndMeetLocks) {
