@@ -162,27 +162,31 @@ void ParticleSystem::Draw() {
     if (!d || !particles) return;
     if (materialIndex < GlobalMaterials.count) d->SetMaterial(&GlobalMaterials.materials[materialIndex]);
     if (flags & ParticlesBlended) d->SetRenderState(RenderState::AlphaBlendEnable, 1);
-    // Shards show both faces; sparks and everything after the system see the usual culling. A run
-    // of shards turns culling off once and back on after its last shard.
-    bool bothFaces = false;
+    // Shards show both faces; sparks and everything after the system see the usual culling. The
+    // shards between sparks go to the device together, culling off around them.
+    WorldTriangle shards[64];
+    uint32_t gathered = 0;
+    const auto drawShards = [&] {
+        if (gathered == 0) return;
+        d->SetRenderState(RenderState::CullMode, CullNone);
+        d->DrawWorldTriangles(shards, gathered);
+        d->SetRenderState(RenderState::CullMode, CullCounterClockwise);
+        gathered = 0;
+    };
     for (uint32_t i = 0; i < count; ++i) {
         Particle& p = particles[i];
         if (!p.alive) continue;
         if (p.type == Shard) {
-            d->SetTransform(TransformState::World, &p.matrix);
             // A shard of an untextured face is drawn untextured.
-            d->SetTexture(0, p.texture ? p.texture->surface : nullptr);
-            if (!bothFaces) d->SetRenderState(RenderState::CullMode, CullNone);
-            bothFaces = true;
-            d->DrawIndexedPrimitive(PrimitiveType::TriangleList, kFvfModelVertex, p.vertices, 3, p.indices, 3, 0);
+            shards[gathered++] = WorldTriangle{&p.matrix, p.texture ? p.texture->surface : nullptr, p.vertices, p.indices};
+            if (gathered == sizeof shards / sizeof shards[0]) drawShards();
         } else if (p.type == Spark) {
-            if (bothFaces) d->SetRenderState(RenderState::CullMode, CullCounterClockwise);
-            bothFaces = false;
+            drawShards();
             ParticleSprite.object.SetPosition(p.position[0], p.position[1], p.position[2]);
             ParticleSprite.Update();
             ParticleSprite.Draw();
         }
     }
-    if (bothFaces) d->SetRenderState(RenderState::CullMode, CullCounterClockwise);
+    drawShards();
     if (flags & ParticlesBlended) d->SetRenderState(RenderState::AlphaBlendEnable, 0);
 }
