@@ -645,7 +645,8 @@ GraphicsResult RenderDevice::DrawWorldTriangles(const WorldTriangle* triangles, 
             note(kSurfaceBusy);
             continue;
         }
-        ProcessModelVertices(static_cast<const ModelVertex*>(t.vertices), 3, true, screenScratch_.get() + 3 * run, clipScratch_.get() + 3 * run, false);
+        ProcessModelVertices(static_cast<const ModelVertex*>(t.vertices), 3, true, screenScratch_.get() + 3 * run,
+                             clipScratch_.get() + 3 * run, false);
         for (uint32_t c = 0; c < 3; ++c) {
             // A corner past the triangle's own three vertices skips it, as in a draw of its own.
             worldIndices_[3 * run + c] = t.indices[c] < 3 ? static_cast<uint16_t>(3 * run + t.indices[c]) : 0xFFFF;
@@ -776,18 +777,12 @@ void RenderDevice::Record(const raster::State& state, const raster::Vertex* vert
             // them, and its triangles drawn after that command's, in the order given.
             const bool joins = JoinsLastCommand(command);
             const uint32_t base = joins ? uint32_t(lastCommand_.vertexCount) : 0;
-            // Past any copied vertex, a corner skips its triangle in the rasterizer.
-            if (!turn) {
-                const uint16_t* from = indices + start;
-                for (uint32_t i = 0; i < n; ++i) {
-                    const uint32_t source = from[i];
-                    toIndices[i] = source < vertexCount ? static_cast<uint16_t>(base + source) : 0xFFFF;
-                }
-            } else {
-                for (uint32_t i = 0; i < n; ++i) {
-                    const uint32_t source = SourceCorner(indices + start, i, n, turn);
-                    toIndices[i] = source < vertexCount ? static_cast<uint16_t>(base + source) : 0xFFFF;
-                }
+            // Past any copied vertex, a corner skips its triangle in the rasterizer. Only a turned
+            // run needs SourceCorner's arithmetic.
+            const uint16_t* const from = indices + start;
+            for (uint32_t i = 0; i < n; ++i) {
+                const uint32_t source = turn ? SourceCorner(from, i, n, true) : from[i];
+                toIndices[i] = source < vertexCount ? static_cast<uint16_t>(base + source) : 0xFFFF;
             }
             if (joins) {
                 lastCommand_.vertexCount += command.vertexCount;
