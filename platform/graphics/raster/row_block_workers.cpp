@@ -92,32 +92,64 @@ int64_t SteadyNanoseconds() {
 }
 }  // namespace
 
-void RowBlockWorkers::ShareOutHomes() {
+void RowBlockWorkers::ShareOutHomes(int uniformCount) {
     const int threads = Threads();
-    homes_ = UsesHomes(target_.height, threads);
-    const bool measured = homes_ && blockCount_ == lastBlockCount_ && rowsPerBlock_ == lastRowsPerBlock_;
+    const int height = target_.height;
+    homes_ = UsesHomes(height, threads);
+    // The last job's blocks, read before this job's replace them: how long each one's rows took.
+    const bool measured = homes_ && uniformCount == lastUniformCount_ && rowsPerBlock_ == lastRowsPerBlock_;
+    const int lastCount = measured ? lastBlockCount_ : 0;
     int64_t total = 0;
-    for (int b = 0; measured && b < blockCount_; ++b) total += blocks_[b].nanoseconds;
-    if (!homes_) {
-        for (int b = 0; b < blockCount_; ++b) blocks_[b].home = -1;
-    } else if (total > 0) {
+    for (int b = 0; b < lastCount; ++b) total += blocks_[b].nanoseconds;
+    // Where the homes end: ends[t] is the first row past thread t's home (the last thread's ends at
+    // the bottom).
+    int ends[kMaxThreads] = {};
+    if (homes_ && total > 0) {
         // The caller's home comes first, its share shortened by its recording; the workers' follow
-        // in turn. A block goes to the thread in whose share its middle falls.
+        // in turn. Each home ends at the row where the last job's time, spread evenly over each
+        // block's rows, reaches its share, so that the homes need not end where blocks do: a block
+        // is about an eighth of a thread's share, and homes cut at whole blocks left one thread
+        // finishing up to half a block after the other (a twentieth of the frame at 640 x 480 on
+        // two threads).
         const int64_t recording = std::max<int64_t>(callerJoined_ - jobOpened_, 0);
         const double share = double(total + recording) / threads;
-        int64_t before = recording;
-        for (int b = 0; b < blockCount_; ++b) {
-            const double middle = double(before) + 0.5 * double(blocks_[b].nanoseconds);
-            blocks_[b].home = std::min(int(middle / share), threads - 1);
-            before += blocks_[b].nanoseconds;
+        double before = double(recording);
+        int t = 0;
+        for (int b = 0; b < lastCount && t < threads - 1; ++b) {
+            const int top = blocks_[b].top, bottom = b + 1 < lastCount ? blocks_[b + 1].top : height;
+            const double took = double(blocks_[b].nanoseconds);
+            while (t < threads - 1 && before + took >= share * (t + 1)) {
+                const double part = took > 0 ? (share * (t + 1) - before) / took : 0.0;
+                ends[t++] = std::clamp(top + int(part * (bottom - top) + 0.5), top, bottom);
+            }
+            before += took;
         }
-    } else {
-        for (int b = 0; b < blockCount_; ++b) blocks_[b].home = b * threads / blockCount_;
+        for (; t < threads - 1; ++t) ends[t] = height;
+    } else if (homes_) {
+        for (int t = 0; t < threads - 1; ++t) ends[t] = height * (t + 1) / threads;
+    }
+    // The blocks: rowsPerBlock_ rows each, cut again where a home ends inside one.
+    blockCount_ = 0;
+    int home = 0;
+    for (int u = 0; u < uniformCount; ++u) {
+        const int top = u * rowsPerBlock_, bottom = std::min(top + rowsPerBlock_, height);
+        int from = top;
+        while (homes_ && home < threads - 1 && ends[home] < bottom) {
+            if (ends[home] > from) {
+                blocks_[blockCount_].top = from;
+                blocks_[blockCount_++].home = home;
+                from = ends[home];
+            }
+            ++home;
+        }
+        blocks_[blockCount_].top = from;
+        blocks_[blockCount_++].home = homes_ ? home : -1;
     }
     for (int b = 0; b < blockCount_; ++b) {
         blocks_[b].nanoseconds = 0;
         blocks_[b].state.store(0, std::memory_order_relaxed);
     }
+    lastUniformCount_ = uniformCount;
     lastBlockCount_ = blockCount_;
     lastRowsPerBlock_ = rowsPerBlock_;
     jobOpened_ = callerJoined_ = SteadyNanoseconds();
@@ -142,8 +174,7 @@ void RowBlockWorkers::Start(const Target& target, const DrawCommand* commands, i
         commands_ = commands;
         const int tallest = (target.height + kMaxBlocks - 1) / kMaxBlocks;
         rowsPerBlock_ = std::max(RowsPerBlock(target.height, Threads()), tallest);
-        blockCount_ = (target.height + rowsPerBlock_ - 1) / rowsPerBlock_;
-        ShareOutHomes();
+        ShareOutHomes((target.height + rowsPerBlock_ - 1) / rowsPerBlock_);
         posted_.store(count, std::memory_order_seq_cst);
         jobOpen_ = true;
         if (sleeping_.load(std::memory_order_relaxed) > 0) wake_.notify_all();
@@ -274,7 +305,7 @@ void RowBlockWorkers::DrawWhileBehind(int self, bool lookAgain) {
         }
         const uint32_t drawn = Drawn(chosenState);
         const int most = std::min(int(posted - drawn), kMostCommandsPerClaim);
-        const int y0 = first * rowsPerBlock_, y1 = std::min((last + 1) * rowsPerBlock_, target_.height);
+        const int y0 = blocks_[first].top, y1 = BlockBottom(last);
         const int64_t began = SteadyNanoseconds();
         // A run of several blocks lets them go after any command once another thread has asked,
         // so that they can be shared out again.
@@ -287,9 +318,10 @@ void RowBlockWorkers::DrawWhileBehind(int self, bool lookAgain) {
                 break;
             }
         }
-        const int64_t each = (SteadyNanoseconds() - began) / (last - first + 1);
+        // The run's time, spread over its blocks by their rows.
+        const int64_t took = SteadyNanoseconds() - began;
         for (int b = first; b <= last; ++b) {
-            blocks_[b].nanoseconds += each;
+            blocks_[b].nanoseconds += took * (BlockBottom(b) - blocks_[b].top) / std::max(y1 - y0, 1);
             blocks_[b].state.store((drawn + uint32_t(count)) << 1, std::memory_order_seq_cst);
         }
         // The caller may wait for these blocks in Finish: tell it under the lock, so that it is

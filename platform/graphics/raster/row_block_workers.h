@@ -85,27 +85,32 @@ private:
     static constexpr int kLeastHomeRows = 80;
     // A block's progress, claimed and read without the lock: bit 0 is set while a thread draws the
     // block, the rest is how many commands of the job are drawn over its rows. `home` is the thread
-    // that draws it unless it takes another's (0 the caller, 1 up the workers), set when the job
-    // opens; `nanoseconds` is how long the job's claims of the block took, written by the thread
-    // holding the claim and read when the next job opens. Each on a cache line of its own, so that
-    // threads drawing neighbouring blocks do not contend for one line.
-    struct Block {
+    // that draws it unless it takes another's (0 the caller, 1 up the workers) and `top` its first
+    // row, both set when the job opens; `nanoseconds` is how long the job's claims of the block
+    // took, written by the thread holding the claim and read when the next job opens. Each on a
+    // cache line of its own, so that threads drawing neighbouring blocks do not contend for one line.
+    struct alignas(64) Block {
         std::atomic<uint32_t> state{0};
         int home = 0;
+        int top = 0;
         int64_t nanoseconds = 0;
-        char pad[64 - sizeof(std::atomic<uint32_t>) - sizeof(int) - sizeof(int64_t)];
     };
+    static_assert(sizeof(Block) == 64);
     static constexpr uint32_t kClaimed = 1;
     static uint32_t Drawn(uint32_t state) { return state >> 1; }
 
     void Run(int self);
-    // Gives each thread a run of neighbouring blocks, its home, from what each block cost in the
-    // last job cut the same way (an equal share of the blocks when there is none): the runs are cut
-    // so that all threads would finish together, the caller's run shorter by the time it spent
-    // recording before it drew. A thread that keeps to the same rows from frame to frame finds
-    // their pixels and depths in its own cache; taking blocks in turn moved them from core to core
-    // (a tenth of the drawing's time on two threads). Called as a job opens.
-    void ShareOutHomes();
+    // Cuts the target into `uniformCount` blocks of rowsPerBlock_ rows and, where threads keep
+    // homes, gives each thread a run of neighbouring rows, its home, from what each block's rows
+    // cost in the last job cut the same way (an equal share of the rows when there is none): the
+    // runs are cut so that all threads would finish together, the caller's run shorter by the time
+    // it spent recording before it drew, and a block in which a home ends is cut in two there. A
+    // thread that keeps to the same rows from frame to frame finds their pixels and depths in its
+    // own cache; taking blocks in turn moved them from core to core (a tenth of the drawing's time
+    // on two threads). Called as a job opens.
+    void ShareOutHomes(int uniformCount);
+    // The first row past block b (the next block's top, or the target's height).
+    int BlockBottom(int b) const { return b + 1 < blockCount_ ? blocks_[b + 1].top : target_.height; }
     // Draws blocks behind the posted commands until none unclaimed is; `self` is the calling
     // thread's number (see Block), and `lookAgain` keeps looking for a while for commands still to
     // be posted. A thread takes its home's block furthest behind, with its neighbours of the same
@@ -127,7 +132,7 @@ private:
     Target target_;
     const DrawCommand* commands_ = nullptr;
     int rowsPerBlock_ = 1, blockCount_ = 0;
-    Block blocks_[kMaxBlocks];
+    Block blocks_[kMaxBlocks + kMaxThreads - 1];   // a home may end inside a block and cut it in two
     std::atomic<int> posted_{0};         // written by the caller alone
     std::atomic<int> sleeping_{0};       // workers waiting on wake_ (changed under mutex_)
     std::atomic<bool> finishing_{false}; // the caller is in Finish: nothing more will be posted
@@ -136,9 +141,10 @@ private:
     // of its own, read after every command of a run.
     alignas(64) std::atomic<bool> hungry_{false};
     char hungryPad_[63];
-    // The caller's, for ShareOutHomes: the last job's cut, when it opened and when the caller began
-    // to draw it, in nanoseconds of the steady clock.
-    int lastBlockCount_ = 0, lastRowsPerBlock_ = 0;
+    // The caller's, for ShareOutHomes: the last job's cut (its blocks of rowsPerBlock_ rows before
+    // the homes cut them, and after), when it opened and when the caller began to draw it, in
+    // nanoseconds of the steady clock.
+    int lastUniformCount_ = 0, lastRowsPerBlock_ = 0, lastBlockCount_ = 0;
     int64_t jobOpened_ = 0, callerJoined_ = 0;
 
     // Guarded by mutex_.
