@@ -97,7 +97,8 @@ void RowBlockWorkers::ShareOutHomes(int uniformCount) {
     const int height = target_.height;
     homes_ = UsesHomes(height, threads);
     // The last job's blocks, read before this job's replace them: how long each one's rows took.
-    const bool measured = homes_ && uniformCount == lastUniformCount_ && rowsPerBlock_ == lastRowsPerBlock_;
+    const bool measured = homes_ && uniformCount == lastUniformCount_ && rowsPerBlock_ == lastRowsPerBlock_ &&
+                          height == lastHeight_;
     const int lastCount = measured ? lastBlockCount_ : 0;
     int64_t total = 0;
     for (int b = 0; b < lastCount; ++b) total += blocks_[b].nanoseconds;
@@ -151,6 +152,7 @@ void RowBlockWorkers::ShareOutHomes(int uniformCount) {
     }
     lastUniformCount_ = uniformCount;
     lastBlockCount_ = blockCount_;
+    lastHeight_ = height;
     lastRowsPerBlock_ = rowsPerBlock_;
     jobOpened_ = callerJoined_ = SteadyNanoseconds();
 }

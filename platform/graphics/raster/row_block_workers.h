@@ -142,9 +142,9 @@ private:
     alignas(64) std::atomic<bool> hungry_{false};
     char hungryPad_[63];
     // The caller's, for ShareOutHomes: the last job's cut (its blocks of rowsPerBlock_ rows before
-    // the homes cut them, and after), when it opened and when the caller began to draw it, in
-    // nanoseconds of the steady clock.
-    int lastUniformCount_ = 0, lastRowsPerBlock_ = 0, lastBlockCount_ = 0;
+    // the homes cut them, and after, over a target of lastHeight_ rows), when it opened and when
+    // the caller began to draw it, in nanoseconds of the steady clock.
+    int lastUniformCount_ = 0, lastRowsPerBlock_ = 0, lastBlockCount_ = 0, lastHeight_ = 0;
     int64_t jobOpened_ = 0, callerJoined_ = 0;
 
     // Guarded by mutex_.

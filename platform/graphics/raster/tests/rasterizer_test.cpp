@@ -505,6 +505,11 @@ TEST(RasterFillRule, RowBlocksOnAnyThreadCountGiveTheSinglePicture) {
     EXPECT_EQ(commands[1].reachTop, 0);
     EXPECT_EQ(commands[6].reachTop, 149);
     EXPECT_EQ(commands[6].reachBottom, kHeight);
+    // The same commands held to a target five rows shorter.
+    constexpr int kShortHeight = kHeight - 5;
+    std::vector<DrawCommand> shortCommands = commands;
+    for (DrawCommand& c : shortCommands) c.rect.y1 = std::min(c.rect.y1, kShortHeight);
+    for (DrawCommand& c : shortCommands) BoundRows(c);
     RowBlockWorkers workers;
     for (int threads : {1, 2, 3, 8}) {
         ASSERT_EQ(RowBlockWorkers::UsesHomes(kHeight, threads), threads == 2 || threads == 3);
@@ -535,6 +540,16 @@ TEST(RasterFillRule, RowBlocksOnAnyThreadCountGiveTheSinglePicture) {
             ASSERT_TRUE(single.pixels == again.pixels) << threads << " threads, frame " << frame;
             ASSERT_TRUE(single.depth == again.depth) << threads << " threads, frame " << frame;
         }
+
+        // Then a few rows shorter (on two threads the same count of blocks): the homes are cut
+        // afresh, not from the taller target's rows.
+        RasterCanvas shortSingle(kWidth, kShortHeight), shortBlocks(kWidth, kShortHeight);
+        DrawCommandsInRows(shortSingle.target, shortCommands.data(), int(shortCommands.size()), 0, kShortHeight);
+        for (int frame = 0; frame < 3; ++frame) {
+            workers.Draw(shortBlocks.target, shortCommands.data(), int(shortCommands.size()));
+        }
+        EXPECT_TRUE(shortSingle.pixels == shortBlocks.pixels) << threads << " threads, shorter";
+        EXPECT_TRUE(shortSingle.depth == shortBlocks.depth) << threads << " threads, shorter";
     }
     workers.Release();
     workers.Release();
