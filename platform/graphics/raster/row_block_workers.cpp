@@ -92,13 +92,13 @@ int64_t SteadyNanoseconds() {
 }
 }  // namespace
 
-void RowBlockWorkers::ShareOutHomes(int uniformCount) {
+void RowBlockWorkers::ShareOutHomes() {
     const int threads = Threads();
     const int height = target_.height;
+    const int uniformCount = (height + rowsPerBlock_ - 1) / rowsPerBlock_;
     homes_ = UsesHomes(height, threads);
     // The last job's blocks, read before this job's replace them: how long each one's rows took.
-    const bool measured = homes_ && uniformCount == lastUniformCount_ && rowsPerBlock_ == lastRowsPerBlock_ &&
-                          height == lastHeight_;
+    const bool measured = homes_ && rowsPerBlock_ == lastRowsPerBlock_ && height == lastHeight_;
     const int lastCount = measured ? lastBlockCount_ : 0;
     int64_t total = 0;
     for (int b = 0; b < lastCount; ++b) total += blocks_[b].nanoseconds;
@@ -150,7 +150,6 @@ void RowBlockWorkers::ShareOutHomes(int uniformCount) {
         blocks_[b].nanoseconds = 0;
         blocks_[b].state.store(0, std::memory_order_relaxed);
     }
-    lastUniformCount_ = uniformCount;
     lastBlockCount_ = blockCount_;
     lastHeight_ = height;
     lastRowsPerBlock_ = rowsPerBlock_;
@@ -176,7 +175,7 @@ void RowBlockWorkers::Start(const Target& target, const DrawCommand* commands, i
         commands_ = commands;
         const int tallest = (target.height + kMaxBlocks - 1) / kMaxBlocks;
         rowsPerBlock_ = std::max(RowsPerBlock(target.height, Threads()), tallest);
-        ShareOutHomes((target.height + rowsPerBlock_ - 1) / rowsPerBlock_);
+        ShareOutHomes();
         posted_.store(count, std::memory_order_seq_cst);
         jobOpen_ = true;
         if (sleeping_.load(std::memory_order_relaxed) > 0) wake_.notify_all();

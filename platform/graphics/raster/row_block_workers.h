@@ -100,15 +100,15 @@ private:
     static uint32_t Drawn(uint32_t state) { return state >> 1; }
 
     void Run(int self);
-    // Cuts the target into `uniformCount` blocks of rowsPerBlock_ rows and, where threads keep
-    // homes, gives each thread a run of neighbouring rows, its home, from what each block's rows
-    // cost in the last job cut the same way (an equal share of the rows when there is none): the
-    // runs are cut so that all threads would finish together, the caller's run shorter by the time
-    // it spent recording before it drew, and a block in which a home ends is cut in two there. A
-    // thread that keeps to the same rows from frame to frame finds their pixels and depths in its
-    // own cache; taking blocks in turn moved them from core to core (a tenth of the drawing's time
-    // on two threads). Called as a job opens.
-    void ShareOutHomes(int uniformCount);
+    // Cuts the target into blocks of rowsPerBlock_ rows and, where threads keep homes, gives each
+    // thread a run of neighbouring rows, its home, from what each block's rows cost in the last job
+    // cut the same way (an equal share of the rows when there is none): the runs are cut so that
+    // all threads would finish together, the caller's run shorter by the time it spent recording
+    // before it drew, and a block in which a home ends is cut in two there. A thread that keeps to
+    // the same rows from frame to frame finds their pixels and depths in its own cache; taking
+    // blocks in turn moved them from core to core (a tenth of the drawing's time on two threads).
+    // Called as a job opens.
+    void ShareOutHomes();
     // The first row past block b (the next block's top, or the target's height).
     int BlockBottom(int b) const { return b + 1 < blockCount_ ? blocks_[b + 1].top : target_.height; }
     // Draws blocks behind the posted commands until none unclaimed is; `self` is the calling
@@ -141,10 +141,10 @@ private:
     // of its own, read after every command of a run.
     alignas(64) std::atomic<bool> hungry_{false};
     char hungryPad_[63];
-    // The caller's, for ShareOutHomes: the last job's cut (its blocks of rowsPerBlock_ rows before
-    // the homes cut them, and after, over a target of lastHeight_ rows), when it opened and when
+    // The caller's, for ShareOutHomes: the last job's cut (rowsPerBlock_ rows a block over a target
+    // of lastHeight_ rows, lastBlockCount_ blocks once the homes cut them), when it opened and when
     // the caller began to draw it, in nanoseconds of the steady clock.
-    int lastUniformCount_ = 0, lastRowsPerBlock_ = 0, lastBlockCount_ = 0, lastHeight_ = 0;
+    int lastRowsPerBlock_ = 0, lastBlockCount_ = 0, lastHeight_ = 0;
     int64_t jobOpened_ = 0, callerJoined_ = 0;
 
     // Guarded by mutex_.
